@@ -1,0 +1,175 @@
+#include "ChannelStrip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr double twoPi = 2.0 * std::numbers::pi;
+constexpr float twoPiF = 6.2831855f;
+
+// One-pole smoothing coefficient for a time constant in seconds.
+float onePoleCoeff (double seconds, double rate) noexcept
+{
+    return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * rate)));
+}
+
+float dbToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
+
+// 32-bit linear congruential generator; returns the new state.
+int32_t nextLcg (int32_t seed) noexcept
+{
+    return static_cast<int32_t> (static_cast<uint32_t> (seed) * 1664525u + 1013904223u);
+}
+
+// Maps a generator state to -1 .. 1.
+float lcgToUnit (int32_t seed) noexcept { return static_cast<float> (seed) / 2147483648.0f; }
+
+constexpr float padDownGain = 0.0316228f; // -30 dB before the input stage
+constexpr float padUpGain = 31.6228f;     // +30 dB after it
+constexpr float hissLevel = 5.2e-8f;
+constexpr float outputNoiseLevel = 3.9e-6f;
+constexpr float toneLevel = 6.4e-6f;
+constexpr float activityThreshold = 1e-4f; // about -80 dBFS
+constexpr float autoGainCoeff = 0.0006f;   // about 35 ms at 48 kHz
+} // namespace
+
+void ChannelStrip::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    ambience.prepare (sampleRate);
+
+    smoothingCoeff = onePoleCoeff (0.01, sampleRate);
+    toneOscIncrement = static_cast<float> (twoPi * 100.0 / sampleRate);
+    outputLowpassCoeff = onePoleCoeff (0.18, sampleRate);
+    transformerLowpassCoeff = static_cast<float> (std::clamp (1.0 - (48000.0 / sampleRate) * 0.028, 0.0, 1.0));
+
+    dynamics.prepare (sampleRate);
+    latencySamples = 0;
+}
+
+void ChannelStrip::update (const StripSettings& s) noexcept
+{
+    stereoLink = s.linkMode == 1;
+    inputGainTarget = dbToGain (s.lineSelected ? s.lineGain : s.inGain);
+    phaseSign = s.phase ? -1.0f : 1.0f;
+    padIn = s.inPad ? padDownGain : 1.0f;
+    padOut = s.inPad ? padUpGain : 1.0f;
+
+    // Switching between microphone and line changes the gain at once.
+    if (s.lineSelected != lineSelected)
+        inputGain = inputGainTarget;
+    lineSelected = s.lineSelected;
+
+    faderGainTarget = dbToGain (s.fader);
+    trimGainTarget = dbToGain (s.outTrim);
+
+    compOn = s.compOn;
+    gateMode = s.gateMode;
+    gateKey = s.gateKey;
+    dynamics.update (s);
+
+    makeupDb = s.compMkp;
+    autoGain = s.compAuto;
+    makeupGain = dbToGain (s.compMkp);
+
+    eqOn = s.eqOn;
+    eqSidechain = s.eqSidechain;
+    eqPreDyn = s.eqPreDyn;
+}
+
+float ChannelStrip::processSample (float x, float key) noexcept
+{
+    const float c = smoothingCoeff;
+    inputGain += (inputGainTarget - inputGain) * c;
+    faderGain += (faderGainTarget - faderGain) * c;
+    trimGain += (trimGainTarget - trimGain) * c;
+
+    x = x * padIn * phaseSign;
+
+    if (lineSelected)
+    {
+        // The line amplifier goes before the gain: the line gain sets the level.
+        x = x * inputGain;
+    }
+    else
+    {
+        // The transformer and the microphone amplifier go here; the gain t
+        // drives the amplifier and is divided out again, so it changes the
+        // drive but not the small-signal level.
+        const float t = 0.1f * inputGain;
+        const float y = x;
+        transformerLowpass += (y - transformerLowpass) * transformerLowpassCoeff;
+        x = (transformerLowpass * t) / t;
+    }
+    x = x * padOut;
+
+    hissSeed = nextLcg (hissSeed);
+    const float hissSample = lcgToUnit (hissSeed);
+    hissLowpass += (hissSample - hissLowpass) * 0.0045f;
+    x += (5.0f * hissLowpass + 0.78f * hissSample) * hissLevel * (lineSelected ? inputGain : 1.0f);
+
+    // The high- and low-pass filters and the equaliser before the dynamics go here.
+
+    const float detector = gateKey ? key : x;
+    float g = (compOn || gateMode != 0) ? dynamics.processSample (detector) : 0.0f;
+    float cg = dynamics.compOn ? dynamics.compGainDb : 0.0f;
+
+    if (stereoLink && partner != nullptr)
+    {
+        const auto& other = partner->dynamics;
+        const float pc = other.compOn ? other.compGainDb : 0.0f;
+        cg = std::min (pc, cg);
+        const float pg = other.gateMode != 0 ? other.gateOutDb : 0.0f;
+        const float og = dynamics.gateMode != 0 ? dynamics.gateOutDb : 0.0f;
+        g = std::min (pg, og) + cg;
+    }
+
+    if (g != 0.0f)
+        x = x * dbToGain (g);
+    // The colour of the gain element goes here.
+
+    float m = makeupGain;
+    if (autoGain)
+    {
+        autoGainDb += (-cg - autoGainDb) * autoGainCoeff;
+        m = dbToGain (autoGainDb + makeupDb);
+    }
+    x = x * m;
+
+    // The equaliser after the dynamics goes here.
+
+    x = x * faderGain;
+    // The output amplifier goes here.
+    x = x * trimGain;
+
+    x = mixConsoleOutput (x);
+    return std::isfinite (x) ? x : 0.0f;
+}
+
+// Adds what the console itself contributes to the output: a little low-end
+// bloom, hum and a 100 Hz tone while signal flows, rail sag and a constant
+// noise floor.
+float ChannelStrip::mixConsoleOutput (float x) noexcept
+{
+    outputLowpass += (x - outputLowpass) * outputLowpassCoeff;
+    const float y = x + 0.003f * outputLowpass;
+
+    const float a = std::abs (y);
+    const float b = a > activityThreshold ? 1.0f : 0.0f;
+    const float rate = b > activity ? 0.02f : 0.0003f; // quick to rise, slow to fall
+    activity += (b - activity) * rate;
+
+    ambience.process (a);
+    const float phi = static_cast<float> (twoPi * ambience.humPhase);
+    const float hum = (std::sin (phi) + 0.03f * std::sin (3.0f * phi) + 0.01f * std::sin (5.0f * phi)) * humLevel * activity;
+    const float sag = (1.0f + 0.4f * (ambience.railVoltage - ambience.railNominal) / ambience.railNominal) * y;
+
+    toneOscPhase += toneOscIncrement;
+    if (toneOscPhase > twoPiF)
+        toneOscPhase -= twoPiF;
+    noiseSeed = nextLcg (noiseSeed);
+
+    return hum + sag + toneLevel * std::sin (toneOscPhase) * activity + lcgToUnit (noiseSeed) * outputNoiseLevel;
+}
