@@ -1,0 +1,24 @@
+#pragma once
+
+// One second-order section in transposed direct form II, in double precision.
+// Shared by the high/low-pass filters, the equaliser bands and the
+// equaliser's resampling filters. At rest it passes the signal unchanged.
+struct Biquad
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double s1 = 0.0, s2 = 0.0;
+
+    double process (double x) noexcept
+    {
+        const double y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    void clear() noexcept
+    {
+        s1 = 0.0;
+        s2 = 0.0;
+    }
+};
