@@ -1,0 +1,124 @@
+#include "LXStripProcessor.h"
+
+#include "MeterScale.h"
+#include "ParameterIds.h"
+
+#include <cmath>
+
+namespace
+{
+// JUCE 7's LV2 wrapper copies every input port of an enabled bus without
+// checking that the host connected it, and it enables every bus. An optional
+// side-chain port that a host leaves unconnected therefore crashes the host.
+// Under LV2 the side-chain bus is declared active by default, which makes its
+// port a required one that every host connects (silence when unused).
+bool sidechainActiveByDefault()
+{
+    return juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_LV2;
+}
+
+constexpr float silentPeakThreshold = 1e-6f;
+constexpr float silentPeakDb = -100.0f;
+
+float gainPart (bool sectionOn, float gainDb) noexcept { return sectionOn ? gainDb : 0.0f; }
+} // namespace
+
+juce::AudioProcessor::BusesProperties LXStripProcessor::makeBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+        .withInput ("Sidechain", juce::AudioChannelSet::mono(), sidechainActiveByDefault());
+}
+
+LXStripProcessor::LXStripProcessor()
+    : juce::AudioProcessor (makeBuses()),
+      parameters (*this, nullptr, "PARAMS", createParameterLayout())
+{
+    compGainReductionParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::grComp));
+    gateGainReductionParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::grGate));
+    loadStartupDefault();
+}
+
+void LXStripProcessor::prepareToPlay (double sampleRate, int)
+{
+    currentSampleRate = sampleRate;
+    leftStrip.prepare (sampleRate);
+    rightStrip.prepare (sampleRate);
+    leftStrip.partner = &rightStrip;
+    rightStrip.partner = &leftStrip;
+    setLatencySamples (leftStrip.latencySamples);
+}
+
+bool LXStripProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == output;
+}
+
+void LXStripProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    if (numSamples == 0 || numChannels == 0)
+        return;
+
+    StripSettings settings = settingsReader.read();
+
+    const int mainChannels = std::min (numChannels, getMainBusNumInputChannels());
+    if (mainChannels < 1)
+        return;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = mainChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
+    if (right == nullptr)
+        settings.linkMode = 0; // a mono block has nothing to link
+
+    leftStrip.update (settings);
+    rightStrip.update (settings);
+
+    const float* key = numChannels > mainChannels ? buffer.getReadPointer (mainChannels) : nullptr;
+
+    float peak = 0.0f;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float k = key != nullptr ? key[i] : 0.0f;
+        left[i] = leftStrip.processSample (left[i], k);
+        peak = std::max (peak, std::abs (left[i]));
+        if (right != nullptr)
+        {
+            right[i] = rightStrip.processSample (right[i], k);
+            peak = std::max (peak, std::abs (right[i]));
+        }
+    }
+    publishMeters (peak);
+}
+
+// Stores the block's gain changes and output peak for the editor and reports
+// the gain changes to the host through the two meter parameters.
+void LXStripProcessor::publishMeters (float peak) noexcept
+{
+    const auto& l = leftStrip.dynamics;
+    const auto& r = rightStrip.dynamics;
+    compGainReductionDb = std::min (gainPart (r.compOn, r.compGainDb), gainPart (l.compOn, l.compGainDb));
+    gateGainReductionDb = std::min (gainPart (r.gateMode != 0, r.gateOutDb), gainPart (l.gateMode != 0, l.gateOutDb));
+    outputPeakDb = peak > silentPeakThreshold ? 20.0f * std::log10 (peak) : silentPeakDb;
+
+    if (compGainReductionParam != nullptr)
+        compGainReductionParam->setValueNotifyingHost (MeterScale::gainReductionToMeterValue (compGainReductionDb));
+    if (gateGainReductionParam != nullptr)
+        gateGainReductionParam->setValueNotifyingHost (MeterScale::gainReductionToMeterValue (gateGainReductionDb));
+}
+
+juce::AudioProcessorEditor* LXStripProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new LXStripProcessor();
+}

@@ -1,0 +1,77 @@
+#include "StripSettingsReader.h"
+
+#include "ParameterIds.h"
+
+StripSettingsReader::StripSettingsReader (juce::AudioProcessorValueTreeState& parameters)
+{
+    namespace Ids = ParameterIds;
+    // In the order of the Index enumeration.
+    static constexpr const char* ids[count] = {
+        Ids::inGain, Ids::lineGain, Ids::phase, Ids::inLine, Ids::inPad, Ids::hpfHz, Ids::hpfOn, Ids::lpfHz, Ids::lpfOn,
+        Ids::gateMode, Ids::gateThr, Ids::gateRange, Ids::gateRel, Ids::gateHyst, Ids::gateFast, Ids::gateInv,
+        Ids::gateKey, Ids::gateThrPull,
+        Ids::compOn, Ids::compThr, Ids::compRatio, Ids::compRel, Ids::compFast, Ids::compAuto, Ids::compThrPull,
+        Ids::compMkp,
+        Ids::eqOn, Ids::eqSidechain, Ids::eqPreDyn, Ids::loFreq, Ids::loGain, Ids::loShelf, Ids::loHiQ,
+        Ids::m1Freq, Ids::m1Gain, Ids::m1Q, Ids::m2Freq, Ids::m2Gain, Ids::m2Q, Ids::hiFreq, Ids::hiGain,
+        Ids::hiShelf, Ids::hiHiQ,
+        Ids::fader, Ids::outTrim, Ids::linkMode
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        values[static_cast<size_t> (i)] = parameters.getRawParameterValue (ids[i]);
+        jassert (values[static_cast<size_t> (i)] != nullptr);
+    }
+}
+
+StripSettings StripSettingsReader::read() const noexcept
+{
+    StripSettings s;
+    s.inGain = value (inGain);
+    s.lineGain = value (lineGain);
+    s.phase = isOn (phase);
+    s.lineSelected = ! isOn (inLine);
+    s.inPad = isOn (inPad);
+    s.hpfHz = value (hpfHz);
+    s.hpfOn = isOn (hpfOn);
+    s.lpfHz = value (lpfHz);
+    s.lpfOn = isOn (lpfOn);
+    s.gateMode = static_cast<int32_t> (value (gateMode));
+    s.gateThr = value (gateThr);
+    s.gateRange = value (gateRange);
+    s.gateRel = value (gateRel);
+    s.gateHyst = value (gateHyst);
+    s.gateFast = isOn (gateFast);
+    s.gateInv = isOn (gateInv);
+    s.gateKey = isOn (gateKey);
+    s.gateThrPull = isOn (gateThrPull);
+    s.compOn = isOn (compOn);
+    s.compThr = value (compThr);
+    s.compRatio = value (compRatio);
+    s.compRel = value (compRel);
+    s.compMkp = value (compMkp);
+    s.compFast = isOn (compFast);
+    s.compAuto = isOn (compAuto);
+    s.compThrPull = isOn (compThrPull);
+    s.eqOn = isOn (eqOn);
+    s.eqSidechain = isOn (eqSidechain);
+    s.eqPreDyn = isOn (eqPreDyn);
+    s.loFreq = value (loFreq);
+    s.loGain = value (loGain);
+    s.loShelf = isOn (loShelf);
+    s.loHiQ = isOn (loHiQ);
+    s.m1Freq = value (m1Freq);
+    s.m1Gain = value (m1Gain);
+    s.m1Q = value (m1Q);
+    s.m2Freq = value (m2Freq);
+    s.m2Gain = value (m2Gain);
+    s.m2Q = value (m2Q);
+    s.hiFreq = value (hiFreq);
+    s.hiGain = value (hiGain);
+    s.hiShelf = isOn (hiShelf);
+    s.hiHiQ = isOn (hiHiQ);
+    s.fader = value (fader);
+    s.outTrim = value (outTrim);
+    s.linkMode = static_cast<int32_t> (value (linkMode));
+    return s;
+}
