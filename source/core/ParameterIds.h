@@ -51,4 +51,15 @@ inline constexpr const char* outTrim = "outTrim";
 inline constexpr const char* linkMode = "linkMode";
 inline constexpr const char* grComp = "grComp";
 inline constexpr const char* grGate = "grGate";
+
+// Every ID in the host's parameter order: a host that sees the parameters only
+// by index (such as the render tool through the VST3 interface) maps IDs with it.
+inline constexpr const char* inHostOrder[] = {
+    inGain, lineGain, phase, inLine, inPad, hpfHz, hpfOn, lpfHz, lpfOn,
+    gateMode, gateThr, gateRange, gateRel, gateHyst, gateFast, gateInv, gateKey, gateThrPull,
+    compOn, compThr, compRatio, compRel, compFast, compAuto, compThrPull, compMkp,
+    eqOn, eqSidechain, eqPreDyn, loFreq, loGain, loShelf, loHiQ,
+    m1Freq, m1Gain, m1Q, m2Freq, m2Gain, m2Q, hiFreq, hiGain, hiShelf, hiHiQ,
+    fader, outTrim, linkMode, grComp, grGate
+};
 } // namespace ParameterIds

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// What the user asked the render tool to do, from its command line.
+struct RenderOptions
+{
+    juce::File pluginBundle;
+    bool listParameters = false;
+    juce::StringPairArray parameterValues; // ID -> value text, in the order given
+    juce::StringArray parameterOrder;
+    juce::File stateFile;
+    juce::File saveStateFile;
+    juce::File inputFile;
+    juce::File sidechainFile;
+    juce::File outputFile;
+    int blockSize = 512;
+    bool force = false;
+};
+
+juce::String renderUsage();
+
+// Parses the arguments (without the program name). On failure returns nothing
+// and sets `error` to a one-line message.
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error);
