@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -171,8 +172,9 @@ TEST (OpAmpStage, NanInputCountsAsSilence)
     }
 }
 
-// A full-scale 7 kHz sine, driven six times harder (20.8 V peak) into a curve
-// that saturates at 15 V, at 48 kHz. Odd harmonics above 24 kHz fold back onto
+// A full-scale 7 kHz sine, driven six times harder (20.8 V peak) at 48 kHz,
+// into the soft test curve and into the circuit's 19 V curve, which clips
+// hard near its rails. Harmonics above 24 kHz fold back onto
 // frequencies that are no harmonics; their energy, relative to the
 // fundamental, is compared with the same curve read without anti-aliasing.
 TEST (OpAmpStage, AntiderivativeAntiAliasingReducesFoldedHarmonics)
@@ -199,16 +201,18 @@ TEST (OpAmpStage, AntiderivativeAntiAliasingReducesFoldedHarmonics)
         return 10.0 * std::log10 ((total - harmonics) / energyAt (y, toneHz, rate));
     };
 
-    OpAmpStage stage;
-    stage.prepare (rate, false, softClipTable());
-    const double withAdaaDb = measureAliasDb ([&] (float x) { return stage.process (x); });
-
-    const OpAmpTable& table = softClipTable();
-    const double withoutAdaaDb = measureAliasDb ([&] (float x) {
-        const double z = std::clamp (x * volts, -table.range, table.range);
-        return static_cast<float> ((z + table.deviationAt (z)) / volts);
-    });
-
-    std::printf ("alias energy re fundamental: %.2f dB with anti-aliasing, %.2f dB without\n", withAdaaDb, withoutAdaaDb);
-    EXPECT_LT (withAdaaDb, withoutAdaaDb - 10.0);
+    const std::pair<const char*, const OpAmpTable*> curves[] = { { "soft test curve", &softClipTable() },
+                                                                 { "19 V circuit curve", &opAmpTableFor (19.0) } };
+    for (const auto& [name, table] : curves)
+    {
+        OpAmpStage stage;
+        stage.prepare (rate, false, *table);
+        const double withAdaaDb = measureAliasDb ([&] (float x) { return stage.process (x); });
+        const double withoutAdaaDb = measureAliasDb ([&] (float x) {
+            const double z = std::clamp (x * volts, -table->range, table->range);
+            return static_cast<float> ((z + table->deviationAt (z)) / volts);
+        });
+        std::printf ("%s: alias energy re fundamental %.2f dB with anti-aliasing, %.2f dB without\n", name, withAdaaDb, withoutAdaaDb);
+        EXPECT_LT (withAdaaDb, withoutAdaaDb - 10.0) << name;
+    }
 }
