@@ -96,6 +96,13 @@ float ChannelStrip::processSample (float x, float key) noexcept
     faderGain += (faderGainTarget - faderGain) * c;
     trimGain += (trimGainTarget - trimGain) * c;
 
+    // A non-finite host sample reads as silence, so that it cannot lock the
+    // filters, envelopes and low-passes into NaN until the next prepare.
+    if (! std::isfinite (x))
+        x = 0.0f;
+    if (! std::isfinite (key))
+        key = 0.0f;
+
     x = x * padIn * phaseSign;
 
     if (lineSelected)
