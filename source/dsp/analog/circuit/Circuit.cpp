@@ -94,6 +94,7 @@ void Circuit::prepare (double sampleRate)
     inputs.assign (components.size(), 0.0);
 
     nonlinear = false;
+    nonlinearComponents.clear();
     for (auto& c : components)
     {
         nonlinear = nonlinear || c->isNonlinear();
@@ -170,8 +171,45 @@ void Circuit::prepare (double sampleRate)
         std::fill (x.begin(), x.end(), 0.0);
     }
 
+    findSparsePatterns();
     std::fill (xPrev.begin(), xPrev.end(), 0.0);
     time = 0.0;
+}
+
+// Column lists of the entries that can be non-zero: in J, those of Jlin and
+// the recorded nonlinear positions; in C + Cnl, those of C and every entry the
+// nonlinear stamps wrote while probing (a diffusion capacitance is never
+// exactly zero where it is stamped).
+void Circuit::findSparsePatterns()
+{
+    const int n = variableCount();
+    DenseMatrix jacobianPattern = Jlin, historyPattern = C;
+    for (auto [i, j] : nonlinearPositions)
+    {
+        jacobianPattern (i, j) = 1.0;
+        historyPattern (i, j) = 1.0;
+    }
+    for (size_t k = 0; k < Cnl.values.size(); ++k)
+        if (Cnl.values[k] != 0.0)
+            historyPattern.values[k] = 1.0;
+    auto collect = [n] (const DenseMatrix& pattern, std::vector<SparseRow>& rows, std::vector<int32_t>& columns) {
+        rows.clear();
+        columns.clear();
+        for (int i = 0; i < n; ++i)
+        {
+            const auto begin = static_cast<int32_t> (columns.size());
+            for (int j = 0; j < n; ++j)
+                if (pattern (i, j) != 0.0)
+                    columns.push_back (j);
+            rows.push_back ({ begin, static_cast<int32_t> (columns.size()) });
+        }
+    };
+    collect (jacobianPattern, jacobianRows, jacobianColumns);
+    collect (historyPattern, historyRows, historyColumns);
+    nonlinearComponents.clear();
+    for (auto& c : components)
+        if (c->isNonlinear())
+            nonlinearComponents.push_back (c.get());
 }
 
 void Circuit::stampSources (double atTime)
@@ -198,7 +236,13 @@ void Circuit::stampNonlinearAt (double stampDt)
     companion.x = x.data();
     companion.nodeCount = nodeCount();
     companion.dt = stampDt;
-    for (auto& c : components)
+    if (! nonlinearComponents.empty())
+    {
+        for (Component* c : nonlinearComponents)
+            c->stampNonlinear (companion);
+        return;
+    }
+    for (auto& c : components) // while prepare probes, before the list exists
         if (c->isNonlinear())
             c->stampNonlinear (companion);
 }
@@ -250,18 +294,27 @@ void Circuit::newtonStep()
 
         for (int i = 0; i < n; ++i)
         {
+            const double* cRow = C.row (i);
+            const double* cnlRow = Cnl.row (i);
+            const auto [hBegin, hEnd] = historyRows[static_cast<size_t> (i)];
             double sum = 0.0;
-            for (int j = 0; j < n; ++j)
-                sum += (C (i, j) + Cnl (i, j)) * xPrev[static_cast<size_t> (j)];
+            for (int32_t e = hBegin; e < hEnd; ++e)
+            {
+                const int32_t j = historyColumns[static_cast<size_t> (e)];
+                sum += (cRow[j] + cnlRow[j]) * xPrev[static_cast<size_t> (j)];
+            }
             history[static_cast<size_t> (i)] = sum / dt;
             rhs[static_cast<size_t> (i)] = b[static_cast<size_t> (i)] + inl[static_cast<size_t> (i)];
-        }
-        for (int i = 0; i < n; ++i)
-        {
-            double sum = 0.0;
-            for (int j = 0; j < n; ++j)
-                sum += J (i, j) * x[static_cast<size_t> (j)];
-            r[static_cast<size_t> (i)] = sum - history[static_cast<size_t> (i)] - rhs[static_cast<size_t> (i)];
+
+            const double* jRow = J.row (i);
+            const auto [jBegin, jEnd] = jacobianRows[static_cast<size_t> (i)];
+            double product = 0.0;
+            for (int32_t e = jBegin; e < jEnd; ++e)
+            {
+                const int32_t j = jacobianColumns[static_cast<size_t> (e)];
+                product += jRow[j] * x[static_cast<size_t> (j)];
+            }
+            r[static_cast<size_t> (i)] = product - history[static_cast<size_t> (i)] - rhs[static_cast<size_t> (i)];
             d[static_cast<size_t> (i)] = -r[static_cast<size_t> (i)];
         }
 
@@ -289,7 +342,8 @@ bool Circuit::solveNewtonUpdate() noexcept
         for (int i = 0; i < n; ++i)
         {
             const int oi = bandOrder[static_cast<size_t> (i)];
-            for (int j = 0; j < n; ++j)
+            const int bandEnd = std::min (n, i + bandwidth + 1);
+            for (int j = std::max (0, i - bandwidth); j < bandEnd; ++j)
                 banded (i, j) = J (oi, bandOrder[static_cast<size_t> (j)]);
             bandedVector[static_cast<size_t> (i)] = d[static_cast<size_t> (oi)];
         }

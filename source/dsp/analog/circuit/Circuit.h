@@ -48,6 +48,7 @@ public:
     const DenseMatrix& linearJacobian() const noexcept { return Jlin; }
 
 private:
+    void findSparsePatterns();
     void stampSources (double atTime);
     void stampNonlinearAt (double stampDt);
     void newtonStep();
@@ -67,6 +68,13 @@ private:
     std::vector<double> inputs;
     std::vector<int> emptyDiagonal;
     std::vector<std::pair<int32_t, int32_t>> nonlinearPositions;
+    // Speed-ups that keep every result bit for bit: the products below skip
+    // only entries that are exactly zero, and the banded copy only reads the
+    // band that the banded LU touches.
+    struct SparseRow { int32_t begin, end; }; // range in the column list
+    std::vector<SparseRow> jacobianRows, historyRows;
+    std::vector<int32_t> jacobianColumns, historyColumns;
+    std::vector<Component*> nonlinearComponents;
     std::vector<int> bandOrder, bandPosition;
     int bandwidth = 0;
     bool useBanded = false;
