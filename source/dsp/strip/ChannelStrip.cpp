@@ -33,19 +33,25 @@ constexpr float outputNoiseLevel = 3.9e-6f;
 constexpr float toneLevel = 6.4e-6f;
 constexpr float activityThreshold = 1e-4f; // about -80 dBFS
 constexpr float autoGainCoeff = 0.0006f;   // about 35 ms at 48 kHz
+constexpr float denormalGuard = 1e-25f;
 } // namespace
 
 void ChannelStrip::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     ambience.prepare (sampleRate);
+    transformer.prepare (sampleRate);
+    // The op-amp stages are prepared here.
 
     smoothingCoeff = onePoleCoeff (0.01, sampleRate);
     toneOscIncrement = static_cast<float> (twoPi * 100.0 / sampleRate);
     outputLowpassCoeff = onePoleCoeff (0.18, sampleRate);
     transformerLowpassCoeff = static_cast<float> (std::clamp (1.0 - (48000.0 / sampleRate) * 0.028, 0.0, 1.0));
 
+    // The VCA colour takes the shared gain-reduction tables here.
     dynamics.prepare (sampleRate);
+    // The equaliser is prepared here.
+    filters.prepare (sampleRate);
     latencySamples = 0;
 }
 
@@ -65,6 +71,9 @@ void ChannelStrip::update (const StripSettings& s) noexcept
     faderGainTarget = dbToGain (s.fader);
     trimGainTarget = dbToGain (s.outTrim);
 
+    filters.setHighPass (s.hpfHz, s.hpfOn);
+    filters.setLowPass (s.lpfHz, s.lpfOn);
+
     compOn = s.compOn;
     gateMode = s.gateMode;
     gateKey = s.gateKey;
@@ -77,6 +86,7 @@ void ChannelStrip::update (const StripSettings& s) noexcept
     eqOn = s.eqOn;
     eqSidechain = s.eqSidechain;
     eqPreDyn = s.eqPreDyn;
+    // The four equaliser bands are set here.
 }
 
 float ChannelStrip::processSample (float x, float key) noexcept
@@ -85,6 +95,13 @@ float ChannelStrip::processSample (float x, float key) noexcept
     inputGain += (inputGainTarget - inputGain) * c;
     faderGain += (faderGainTarget - faderGain) * c;
     trimGain += (trimGainTarget - trimGain) * c;
+
+    // A non-finite host sample reads as silence, so that it cannot lock the
+    // filters, envelopes and low-passes into NaN until the next prepare.
+    if (! std::isfinite (x))
+        x = 0.0f;
+    if (! std::isfinite (key))
+        key = 0.0f;
 
     x = x * padIn * phaseSign;
 
@@ -95,11 +112,19 @@ float ChannelStrip::processSample (float x, float key) noexcept
     }
     else
     {
-        // The transformer and the microphone amplifier go here; the gain t
-        // drives the amplifier and is divided out again, so it changes the
-        // drive but not the small-signal level.
+        // The microphone amplifier goes after the transformer's low-pass; the
+        // gain t drives the amplifier and is divided out again, so it changes
+        // the drive but not the small-signal level.
         const float t = 0.1f * inputGain;
-        const float y = x;
+        float y = transformer.process (x);
+        if (! std::isfinite (y))
+        {
+            // Restart the core and let this one sample bypass it.
+            transformer.reset();
+            y = x;
+        }
+        if (std::abs (y) < denormalGuard)
+            y = 0.0f; // keeps the low-pass below out of denormals
         transformerLowpass += (y - transformerLowpass) * transformerLowpassCoeff;
         x = (transformerLowpass * t) / t;
     }
@@ -110,20 +135,21 @@ float ChannelStrip::processSample (float x, float key) noexcept
     hissLowpass += (hissSample - hissLowpass) * 0.0045f;
     x += (5.0f * hissLowpass + 0.78f * hissSample) * hissLevel * (lineSelected ? inputGain : 1.0f);
 
-    // The high- and low-pass filters and the equaliser before the dynamics go here.
+    x = filters.processSample (x);
+
+    // The equaliser before the dynamics goes here.
 
     const float detector = gateKey ? key : x;
+    // The equaliser in the detector path goes here.
     float g = (compOn || gateMode != 0) ? dynamics.processSample (detector) : 0.0f;
-    float cg = dynamics.compOn ? dynamics.compGainDb : 0.0f;
+    float cg = activeCompGainDb (dynamics);
 
+    // Linked: both strips apply the deeper compressor and the deeper
+    // gate/expander gain of the pair, while each detector keeps its own signal.
     if (stereoLink && partner != nullptr)
     {
-        const auto& other = partner->dynamics;
-        const float pc = other.compOn ? other.compGainDb : 0.0f;
-        cg = std::min (pc, cg);
-        const float pg = other.gateMode != 0 ? other.gateOutDb : 0.0f;
-        const float og = dynamics.gateMode != 0 ? dynamics.gateOutDb : 0.0f;
-        g = std::min (pg, og) + cg;
+        cg = std::min (activeCompGainDb (partner->dynamics), cg);
+        g = std::min (activeGateGainDb (partner->dynamics), activeGateGainDb (dynamics)) + cg;
     }
 
     if (g != 0.0f)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "StripDynamics.h"
-#include "dsp/analog/stages/ConsoleAmbience.h"
+#include "StripFilters.h"
 #include "StripSettings.h"
+#include "dsp/analog/stages/ConsoleAmbience.h"
+#include "dsp/analog/stages/TransformerModel.h"
 
 #include <cstdint>
 
@@ -18,9 +20,11 @@ public:
 
     double sampleRate = 48000.0;
     ConsoleAmbience ambience;
-    // The transformer, the four op-amp stages and the VCA colour join here.
+    TransformerModel transformer;
+    // The four op-amp stages (micAmp, lineAmp, eqAmp, outputAmp) and the VCA colour join here.
     StripDynamics dynamics;
-    // The equaliser and the high/low-pass filters join here.
+    // The equaliser joins here.
+    StripFilters filters;
 
     float inputGain = 1.0f, faderGain = 1.0f, trimGain = 1.0f;
     float inputGainTarget = 1.0f, faderGainTarget = 1.0f, trimGainTarget = 1.0f;

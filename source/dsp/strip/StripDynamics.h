@@ -2,21 +2,60 @@
 
 #include "StripSettings.h"
 
-// Compressor and gate/expander gain computer of one strip.
-// Until the detectors are built this only carries the read-outs that the
-// processor and the partner strip use, and computes no gain change.
+#include <cstdint>
+
+// Compressor and gate/expander gain computer of one strip. Turns the detector
+// signal into a gain change in dB; the strip applies it. The compressor has a
+// program-dependent attack, a 6 dB soft knee and an optional automatic
+// release; the gate/expander has hysteresis, a range limit and a ducking mode.
 struct StripDynamics
 {
-    void prepare (double) noexcept {}
-    void update (const StripSettings& s) noexcept
-    {
-        compOn = s.compOn;
-        gateMode = s.gateMode;
-    }
-    float processSample (float) noexcept { return 0.0f; }
+    void prepare (double newSampleRate) noexcept;
+    void update (const StripSettings& s) noexcept;
 
+    // Total gain change in dB (compressor plus gate/expander, <= 0); also
+    // leaves the two parts in compGainDb and gateOutDb.
+    float processSample (float detector) noexcept;
+
+    // The compressor part for a detector level in dBFS, dB (<= 0). Advances
+    // the compressor's envelopes by one sample.
+    float compressorGain (float levelDb) noexcept;
+
+    double sampleRate = 48000.0;
     bool compOn = false;
-    float compGainDb = 0.0f; // compressor gain change, dB (<= 0)
-    int gateMode = 0;
-    float gateOutDb = 0.0f;  // gate/expander gain change, dB (<= 0)
+    bool compFast = false;
+    float compThresholdDb = -20.0f;
+    float compRatio = 4.0f;
+    float compReleaseMs = 300.0f; // 2900 and above selects the automatic release
+    float compSlowEnvDb = -120.0f; // level envelope that feeds the gain computer
+    float compFastEnvDb = -120.0f; // peak envelope that steers the attack time
+    float compGainDb = 0.0f;       // compressor gain change of the last sample, dB
+    int32_t gateMode = 0;          // 0 off, 1 expander, 2 gate
+    bool gateFast = false;
+    bool gateInvert = false;
+    bool gateOpen = false;
+    float gateThresholdDb = -30.0f;  // opening threshold, dBFS
+    float gateRangeDb = 40.0f;       // largest attenuation, dB
+    float gateReleaseMs = 300.0f;
+    float gateHysteresisDb = 2.0f;   // closing threshold below the opening one
+    float gateEnvDb = -120.0f;
+    float gateGainDb = 0.0f;         // smoothed gate/expander gain, dB
+    float gateOutDb = 0.0f;          // gate/expander gain change of the last sample, dB
+
+private:
+    float gateGain (float levelDb) noexcept;
+    float smoothingCoeff (double timeMs) const noexcept;
+
+    // Coefficients of the fixed time constants, set in prepare and update.
+    float fastAttackCoeff = 1.0f, peakReleaseCoeff = 1.0f;
+    float compFixedReleaseCoeff = 1.0f;
+    float gateAttackCoeff = 1.0f, gateEnvReleaseCoeff = 1.0f, gateReleaseCoeff = 1.0f;
 };
+
+// The compressor's gain change as the meters and the stereo link read it:
+// 0 while the compressor is off.
+inline float activeCompGainDb (const StripDynamics& d) noexcept { return d.compOn ? d.compGainDb : 0.0f; }
+
+// The gate/expander's gain change as the meters and the stereo link read it:
+// 0 while the gate is off.
+inline float activeGateGainDb (const StripDynamics& d) noexcept { return d.gateMode != 0 ? d.gateOutDb : 0.0f; }

@@ -1,14 +1,55 @@
 #pragma once
 
-// Mains hum phase and power-supply rail of the console.
-// Until the ambience model is built the hum phase stays at 0 and the rail at
-// its nominal voltage, so the strip adds neither hum nor sag.
+#include "RandomWalk.h"
+#include "SlowNoise.h"
+
+#include <random>
+
+// The slowly wandering environment of a console channel: the mains hum phase
+// (50 Hz with a drifting frequency) and the +18.5 V supply rail with load sag,
+// rectifier ripple, drift, noise and occasional sag events. It leaves the audio
+// alone; the strip reads humPhase, railNominal and railVoltage after process.
+// Fixed seeds make every prepare replay the same random sequences.
 struct ConsoleAmbience
 {
-    void prepare (double) noexcept {}
-    void process (float) noexcept {}
+    void prepare (double newSampleRate) noexcept;
+    // One sample; level is the strip's rectified output level.
+    void process (float level) noexcept;
 
-    double humPhase = 0.0;     // 0 .. 1, one cycle of the mains
-    float railNominal = 16.0f; // volts
-    float railVoltage = 16.0f; // volts
+    double sampleRate = 48000.0;
+    double humPhase = 0.0; // cycles, 0 .. 1
+    float humHz = 50.0f;
+    RandomWalk supplyDrift;
+    RandomWalk mainsDrift;
+    SlowNoise supplyNoise;
+    std::mt19937 sagEngine { 7 };
+    float sagRatePerSecond = 1.0f / 60.0f;
+    float sagAmplitude = -0.005f; // relative
+    float sagDecaySeconds = 0.5f;
+    float sag = 0.0f;
+    float supplyFactor = 1.0f;    // 1 + drift + noise + sag
+    unsigned tickCounter = 0;
+
+    float railNominal = 18.5f; // volts
+    float railDriftSensitivity = 0.0005f;
+    float railLoadScale = 0.001f;
+    float rippleAmount = 0.00054054054f; // 10 mV of ripple on 18.5 V
+    float rippleFilterAmount = 1.0f;     // 0 .. 1, sets the ripple filter corner
+    float ripplePhase = 0.0f;            // cycles
+    float charge = 1.0f;
+    float rippleFilterState = 0.0f;
+    float noiseFactor = 0.0f;
+    float loadCurrent = 0.0f;
+    float railVoltage = 18.5f; // volts
+    SlowNoise railNoise;
+
+private:
+    void millisecondTick() noexcept;
+
+    // Per-rate constants, set in prepare.
+    unsigned tickPeriodSamples = 48;
+    float chargeCoeff = 0.0f;
+    float rippleIncrement = 0.0f;
+    float rippleFilterCoeff = 0.0f;
+    float sagDecayPerTick = 1.0f;
 };

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Component.h"
+#include "DenseMatrix.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pccn
+{
+// A netlist and its time-domain simulation by modified nodal analysis:
+// backward-Euler capacitors, damped Newton-Raphson for the transistors, dense
+// LU with partial pivoting and a reverse-Cuthill-McKee banded fast path.
+// Used only while transfer tables are built, never on the audio thread.
+class Circuit
+{
+public:
+    // Number of the node with this name, added if new (ground is node 0 and
+    // is never added).
+    int addNode (const std::string& name);
+    // "gnd" and "0" are ground; unknown names also give 0.
+    int findNode (const std::string& name) const;
+    // Index of the first component of this name, or -1.
+    int findComponent (const std::string& name) const;
+    // Takes ownership and hands out the component's branch variables.
+    void addComponent (std::unique_ptr<Component> component);
+
+    // Sizes and assembles the matrices; resets time and solution.
+    void prepare (double sampleRate);
+    // Advances one time step; always true.
+    bool step();
+    // DC operating point with capacitors open; false if Newton did not converge.
+    bool solveOperatingPoint();
+
+    // Value added to component's source from the next step on.
+    void setInput (int componentIndex, double value) noexcept { inputs[static_cast<size_t> (componentIndex)] = value; }
+    double nodeVoltage (int node) const noexcept;
+
+    int nodeCount() const noexcept { return static_cast<int> (nodeNames.size()); }
+    int variableCount() const noexcept { return nodeCount() + branchCount; }
+    // Diagnostics of the last prepare and step, for tests and tools.
+    bool usesBandedSolver() const noexcept { return useBanded; }
+    int halfBandwidth() const noexcept { return bandwidth; }
+    const std::vector<int>& emptyDiagonalVariables() const noexcept { return emptyDiagonal; }
+    int lastNewtonIterations() const noexcept { return newtonIterations; }
+    const DenseMatrix& linearJacobian() const noexcept { return Jlin; }
+
+private:
+    void findSparsePatterns();
+    void stampSources (double atTime);
+    void stampNonlinearAt (double stampDt);
+    void newtonStep();
+    bool solveNewtonUpdate() noexcept;
+
+    std::vector<std::string> nodeNames;
+    std::vector<std::unique_ptr<Component>> components;
+    int branchCount = 0;
+    bool nonlinear = false;
+    double dt = 1.0 / 48000.0;
+    double time = 0.0;
+
+    DenseMatrix G, C, Gnl, Cnl, J, Jlin, structure, banded;
+    std::vector<double> b, inl, x, xPrev, d, r, history, rhs;
+    std::vector<double> bandedVector, bandedSolution;
+    std::vector<int> pivotPermutation;
+    std::vector<double> inputs;
+    std::vector<int> emptyDiagonal;
+    std::vector<std::pair<int32_t, int32_t>> nonlinearPositions;
+    // Speed-ups that keep every result bit for bit: the products below skip
+    // only entries that are exactly zero, and the banded copy only reads the
+    // band that the banded LU touches.
+    struct SparseRow { int32_t begin, end; }; // range in the column list
+    std::vector<SparseRow> jacobianRows, historyRows;
+    std::vector<int32_t> jacobianColumns, historyColumns;
+    std::vector<Component*> nonlinearComponents;
+    std::vector<int> bandOrder, bandPosition;
+    int bandwidth = 0;
+    bool useBanded = false;
+
+    int newtonIterations = 0;
+};
+} // namespace pccn

@@ -1,0 +1,44 @@
+#include "EllipticHalfBand.h"
+
+#include <cstddef>
+
+namespace
+{
+struct SectionCoefficients
+{
+    double b0, b1, b2, a1, a2;
+};
+
+// Five second-order sections of the elliptic design (a0 = 1); the first
+// carries the overall gain, the others place their zeros on the unit circle
+// in the stopband.
+constexpr std::array<SectionCoefficients, 5> halfBandSections { {
+    { 0.01353226862496, 0.02428624281601, 0.01353226862496, -0.7376287373048, 0.1867022128456 },
+    { 1.0, 0.8770500270733, 1.0, -0.5766676138656, 0.4340984170267 },
+    { 1.0, 0.276801040231, 1.0, -0.4091842374924, 0.6957317118635 },
+    { 1.0, 0.0137159734504, 1.0, -0.3092622540854, 0.8641353980366 },
+    { 1.0, -0.08112339330491, 1.0, -0.2706034399735, 0.9619302718804 },
+} };
+} // namespace
+
+EllipticHalfBand::EllipticHalfBand() noexcept
+{
+    for (std::size_t i = 0; i < sections.size(); ++i)
+    {
+        const auto& c = halfBandSections[i];
+        sections[i] = Biquad { c.b0, c.b1, c.b2, c.a1, c.a2, 0.0, 0.0 };
+    }
+}
+
+void EllipticHalfBand::clear() noexcept
+{
+    for (auto& section : sections)
+        section.clear();
+}
+
+double EllipticHalfBand::process (double x) noexcept
+{
+    for (auto& section : sections)
+        x = section.process (x);
+    return x;
+}

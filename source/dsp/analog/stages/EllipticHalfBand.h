@@ -1,0 +1,20 @@
+#pragma once
+
+#include "dsp/strip/Biquad.h"
+
+#include <array>
+
+// Fixed 10th-order elliptic lowpass for resampling by two: at the doubled rate
+// it passes up to 0.225 of that rate within 0.02 dB and rejects everything
+// from 0.25 of it (the host Nyquist frequency) upward by at least 65 dB.
+class EllipticHalfBand
+{
+public:
+    EllipticHalfBand() noexcept;
+
+    void clear() noexcept;
+    double process (double x) noexcept;
+
+private:
+    std::array<Biquad, 5> sections;
+};

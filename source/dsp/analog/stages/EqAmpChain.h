@@ -1,0 +1,45 @@
+#pragma once
+
+#include "EllipticHalfBand.h"
+#include "OpAmpStage.h"
+#include "dsp/strip/Biquad.h"
+#include "dsp/strip/EqBand.h"
+
+#include <array>
+
+// The four-band equaliser as the console builds it: every band filter is
+// followed by its own amplifier, and the whole chain runs at twice the host
+// rate between an up-sampling and a down-sampling elliptic lowpass, so that
+// the amplifiers' harmonics above the host Nyquist frequency are removed
+// instead of folding back.
+class EqAmpChain
+{
+public:
+    static constexpr int bandCount = 4;
+    static constexpr double amplifierSupplyVolts = 19.0;
+    static constexpr float proportionalQ = 0.7f; // Q grows by 70 % at +-18 dB
+
+    // Clears every state, binds the amplifiers to the 19 V table (built on
+    // first use, so never on the audio thread) and designs all bands.
+    void prepare (double hostSampleRate);
+    // The same with a given amplifier table, which must outlive the chain.
+    void prepare (double hostSampleRate, const OpAmpTable& amplifierTable) noexcept;
+
+    // Writes one band's settings and redesigns it; its filter state is kept.
+    void setBand (int index, const EqBand& band) noexcept;
+    void updateBand (int index) noexcept;
+    void updateAllBands() noexcept;
+
+    // One host-rate sample through the oversampled chain.
+    float process (float x) noexcept;
+    // One internal-rate sample through the four bands and their amplifiers.
+    float processBands (float x) noexcept;
+
+    double internalRate = 96000.0;
+    std::array<EqBand, bandCount> bands {}; // LF, LMF, HMF, HF
+    std::array<Biquad, bandCount> bandFilters {};
+
+private:
+    std::array<OpAmpStage, bandCount> bandAmps {};
+    EllipticHalfBand upsampler, downsampler;
+};

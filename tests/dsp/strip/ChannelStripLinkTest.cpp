@@ -1,0 +1,235 @@
+#include "dsp/strip/ChannelStrip.h"
+#include "dsp/strip/GainReductionMeter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int oneSecond = 48000;
+
+float dbToLevel (float db) { return std::pow (10.0f, db / 20.0f); }
+double levelToDb (double level) { return 20.0 * std::log10 (level); }
+
+// Two strips driven the way the processor drives them: linked through
+// partner, the left strip then the right strip at every sample index, the
+// same key for both, and the link forced off without a right channel.
+struct StripPair
+{
+    explicit StripPair (const StripSettings& s)
+    {
+        left.prepare (rate);
+        right.prepare (rate);
+        left.partner = &right;
+        right.partner = &left;
+        update (s);
+    }
+
+    void update (StripSettings s, bool hasRightChannel = true)
+    {
+        if (! hasRightChannel)
+            s.linkMode = 0;
+        left.update (s);
+        right.update (s);
+    }
+
+    void process (float& l, float& r, float key = 0.0f)
+    {
+        l = left.processSample (l, key);
+        r = right.processSample (r, key);
+    }
+
+    ChannelStrip left, right;
+};
+
+// Left: steady -10 dBFS (direct current, so the detector level is steady).
+// Right: a -60 dBFS 1 kHz sine. Returns the gain each channel received, in
+// dB, over the last half second of two seconds.
+struct PairGains
+{
+    double leftDb, rightDb;
+};
+
+PairGains runLeftLoudRightQuiet (StripPair& pair)
+{
+    const float leftIn = dbToLevel (-10.0f), rightAmplitude = dbToLevel (-60.0f);
+    double leftSum = 0.0;
+    std::complex<double> rightSum = 0.0;
+    int measured = 0;
+    for (int i = 0; i < 2 * oneSecond; ++i)
+    {
+        const double phase = 2.0 * std::numbers::pi * 1000.0 * i / rate;
+        float l = leftIn, r = rightAmplitude * static_cast<float> (std::sin (phase));
+        pair.process (l, r);
+        if (i >= oneSecond + oneSecond / 2)
+        {
+            leftSum += l;
+            rightSum += static_cast<double> (r) * std::polar (1.0, -phase);
+            ++measured;
+        }
+    }
+    return { levelToDb (leftSum / measured / leftIn), levelToDb (2.0 * std::abs (rightSum) / measured / rightAmplitude) };
+}
+
+// The strip adds 0.3 % of its low-passed output (a little low-end bloom),
+// which lifts a steady level by 0.026 dB.
+constexpr double bloomDb = 0.026;
+} // namespace
+
+TEST (ChannelStripLink, StereoGivesBothChannelsTheDeeperGainAndDualDoesNot)
+{
+    struct Case
+    {
+        const char* name;
+        int linkMode;
+        bool compressor;
+        int gateMode;
+        double expectedLeftDb, expectedRightDb;
+    };
+    // Compressor: 4:1 at -20 dBFS gives -7.5 dB for the left channel's
+    // -10 dBFS, nothing for the right channel's -60 dBFS. Gate at -30 dBFS
+    // with a 40 dB range: open on the left, closed on the right.
+    const Case cases[] = {
+        { "compressor, Dual", 0, true, 0, -7.5, 0.0 },
+        { "compressor, Stereo", 1, true, 0, -7.5, -7.5 },
+        { "gate, Dual", 0, false, 2, 0.0, -40.0 },
+        { "gate, Stereo", 1, false, 2, -40.0, -40.0 },
+        { "both, Stereo", 1, true, 2, -47.5, -47.5 },
+    };
+    for (const auto& c : cases)
+    {
+        StripSettings s;
+        s.linkMode = c.linkMode;
+        s.compOn = c.compressor;
+        s.compThr = 0.0f;
+        s.compRatio = 4.0f;
+        s.compAuto = false;
+        s.gateMode = c.gateMode;
+        s.gateThr = -10.0f;
+        s.gateRange = 40.0f;
+        s.gateRel = 20.0f;
+        StripPair pair (s);
+        const auto gains = runLeftLoudRightQuiet (pair);
+        EXPECT_NEAR (gains.leftDb, c.expectedLeftDb + bloomDb, 0.05) << c.name;
+        EXPECT_NEAR (gains.rightDb, c.expectedRightDb, 0.05) << c.name;
+    }
+}
+
+// After 6 dB of steady reduction the automatic makeup approaches +6 dB with
+// a time constant of 1/0.0006 samples (34.7 ms at 48 kHz), and decays back
+// once the compressor is off.
+TEST (ChannelStripLink, AutomaticMakeupRestoresTheLevelWithItsTimeConstant)
+{
+    StripSettings s;
+    s.compOn = true;
+    s.compThr = 0.0f;  // -20 dBFS
+    s.compRatio = 4.0f; // -12 dBFS is 8 dB over: -6 dB
+    ChannelStrip strip;
+    strip.prepare (rate);
+    strip.update (s);
+    const float in = dbToLevel (-12.0f);
+    for (int i = 0; i < oneSecond / 5; ++i) // the last 12 dB of attack take 7 ms time constants
+        strip.processSample (in, 0.0f);
+    ASSERT_NEAR (strip.dynamics.compGainDb, -6.0f, 1e-3f);
+
+    const double before = strip.autoGainDb;
+    const int timeConstantSamples = 1667; // 1 / 0.0006
+    for (int i = 0; i < timeConstantSamples; ++i)
+        strip.processSample (in, 0.0f);
+    EXPECT_NEAR ((6.0 - strip.autoGainDb) / (6.0 - before), std::exp (-1.0), 0.005);
+
+    float out = 0.0f;
+    for (int i = 0; i < oneSecond; ++i)
+        out = strip.processSample (in, 0.0f);
+    EXPECT_NEAR (strip.autoGainDb, 6.0f, 0.01f);
+    EXPECT_NEAR (levelToDb (out / in), bloomDb, 0.05);
+
+    s.compOn = false;
+    strip.update (s);
+    for (int i = 0; i < oneSecond; ++i)
+        out = strip.processSample (in, 0.0f);
+    EXPECT_NEAR (strip.autoGainDb, 0.0f, 1e-3f);
+    EXPECT_NEAR (levelToDb (out / in), bloomDb, 0.05);
+}
+
+// The values the processor turns into the "grComp" and "grGate" meters:
+// the deeper of the two strips' read-outs, 0 for a section that is off.
+TEST (ChannelStripLink, MeterReadoutsFollowTheGainChanges)
+{
+    StripSettings s;
+    s.compOn = true;
+    s.compThr = 0.0f;
+    s.compRatio = 4.0f;
+    s.compAuto = false;
+    s.gateMode = 2;
+    s.gateThr = -10.0f;
+    s.gateRange = 40.0f;
+    s.gateRel = 20.0f;
+    StripPair pair (s);
+    runLeftLoudRightQuiet (pair);
+
+    auto compMeter = [&] {
+        return gainReductionMeterValue (std::min (activeCompGainDb (pair.left.dynamics), activeCompGainDb (pair.right.dynamics)));
+    };
+    auto gateMeter = [&] {
+        return gainReductionMeterValue (std::min (activeGateGainDb (pair.left.dynamics), activeGateGainDb (pair.right.dynamics)));
+    };
+    EXPECT_NEAR (compMeter(), 1.0f - dbToLevel (-7.5f), 1e-3f);
+    EXPECT_NEAR (gateMeter(), 1.0f - dbToLevel (-40.0f), 1e-4f);
+
+    s.compOn = false;
+    s.gateMode = 0;
+    pair.update (s);
+    runLeftLoudRightQuiet (pair);
+    EXPECT_EQ (compMeter(), 0.0f);
+    EXPECT_EQ (gateMeter(), 0.0f);
+}
+
+// With the external key the compressor and the gate of both strips detect
+// the key; silence in the key reads as -140 dBFS and closes the gate.
+TEST (ChannelStripLink, ExternalKeyDrivesBothSections)
+{
+    struct Case
+    {
+        const char* name;
+        float keyDb; // below -300 means silence
+        bool invert;
+        double expectedDb;
+    };
+    const Case cases[] = {
+        { "silent key closes the gate", -1000.0f, false, -40.0 },
+        { "silent key passes when inverted", -1000.0f, true, 0.0 },
+        { "loud key opens the gate and compresses", -10.0f, false, -7.5 },
+        { "loud key ducks when inverted", -10.0f, true, -47.5 },
+    };
+    for (const auto& c : cases)
+    {
+        StripSettings s;
+        s.gateKey = true;
+        s.gateInv = c.invert;
+        s.compOn = true;
+        s.compThr = 0.0f;
+        s.compRatio = 4.0f;
+        s.compAuto = false;
+        s.gateMode = 2;
+        s.gateThr = -10.0f;
+        s.gateRange = 40.0f;
+        s.gateRel = 20.0f;
+        StripPair pair (s);
+        const float key = c.keyDb < -300.0f ? 0.0f : dbToLevel (c.keyDb);
+        const float in = dbToLevel (-20.0f); // would neither compress nor close on its own
+        float l = 0.0f, r = 0.0f;
+        for (int i = 0; i < oneSecond; ++i)
+        {
+            l = in;
+            r = in;
+            pair.process (l, r, key);
+        }
+        EXPECT_NEAR (levelToDb (l / in), c.expectedDb + bloomDb, 0.05) << c.name;
+        EXPECT_NEAR (levelToDb (r / in), c.expectedDb + bloomDb, 0.05) << c.name;
+    }
+}
