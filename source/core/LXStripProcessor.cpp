@@ -1,7 +1,7 @@
 #include "LXStripProcessor.h"
 
-#include "MeterScale.h"
 #include "ParameterIds.h"
+#include "dsp/strip/GainReductionMeter.h"
 
 #include <cmath>
 
@@ -19,8 +19,6 @@ bool sidechainActiveByDefault()
 
 constexpr float silentPeakThreshold = 1e-6f;
 constexpr float silentPeakDb = -100.0f;
-
-float gainPart (bool sectionOn, float gainDb) noexcept { return sectionOn ? gainDb : 0.0f; }
 } // namespace
 
 juce::AudioProcessor::BusesProperties LXStripProcessor::makeBuses()
@@ -103,14 +101,14 @@ void LXStripProcessor::publishMeters (float peak) noexcept
 {
     const auto& l = leftStrip.dynamics;
     const auto& r = rightStrip.dynamics;
-    compGainReductionDb = std::min (gainPart (r.compOn, r.compGainDb), gainPart (l.compOn, l.compGainDb));
-    gateGainReductionDb = std::min (gainPart (r.gateMode != 0, r.gateOutDb), gainPart (l.gateMode != 0, l.gateOutDb));
+    compGainReductionDb = std::min (activeCompGainDb (r), activeCompGainDb (l));
+    gateGainReductionDb = std::min (activeGateGainDb (r), activeGateGainDb (l));
     outputPeakDb = peak > silentPeakThreshold ? 20.0f * std::log10 (peak) : silentPeakDb;
 
     if (compGainReductionParam != nullptr)
-        compGainReductionParam->setValueNotifyingHost (MeterScale::gainReductionToMeterValue (compGainReductionDb));
+        compGainReductionParam->setValueNotifyingHost (gainReductionMeterValue (compGainReductionDb));
     if (gateGainReductionParam != nullptr)
-        gateGainReductionParam->setValueNotifyingHost (MeterScale::gainReductionToMeterValue (gateGainReductionDb));
+        gateGainReductionParam->setValueNotifyingHost (gainReductionMeterValue (gateGainReductionDb));
 }
 
 juce::AudioProcessorEditor* LXStripProcessor::createEditor()

@@ -5,12 +5,6 @@
 
 namespace MeterScale
 {
-float gainReductionToMeterValue (float gainDb) noexcept
-{
-    const float g = std::min (gainDb, 0.0f);
-    return std::clamp (1.0f - std::pow (10.0f, g / 20.0f), 0.0f, 1.0f);
-}
-
 juce::String meterValueToText (float v)
 {
     // A meter at (or within rounding of) full attenuation reads as a floor

@@ -127,11 +127,6 @@ TEST_F (ParameterSet, MeterParameters)
     }
     EXPECT_EQ (parameter ("grComp").getCategory(), juce::AudioProcessorParameter::compressorLimiterGainReductionMeter);
     EXPECT_EQ (parameter ("grGate").getCategory(), juce::AudioProcessorParameter::expanderGateGainReductionMeter);
-
-    EXPECT_FLOAT_EQ (MeterScale::gainReductionToMeterValue (0.0f), 0.0f);
-    EXPECT_FLOAT_EQ (MeterScale::gainReductionToMeterValue (3.0f), 0.0f); // a gain increase is no reduction
-    EXPECT_NEAR (MeterScale::gainReductionToMeterValue (-6.0206f), 0.5f, 1e-5f);
-    EXPECT_NEAR (MeterScale::gainReductionToMeterValue (-200.0f), 1.0f, 1e-6f);
 }
 
 TEST (Identity, NameProgramsAndMidi)
