@@ -67,16 +67,20 @@ constexpr float sineRmsDb = -3.0103f;
 
 TEST (DynamicsThroughProcessor, StereoModeGivesBothChannelsTheDeeperGain)
 {
-    CompressedPair dual (0.0f, 2), stereo (1.0f, 2);
-    dual.set ("compAuto", 0.0f);
-    stereo.set ("compAuto", 0.0f);
+    CompressedPair dual (0.0f, 2), stereo (1.0f, 2), uncompressed (0.0f, 2);
+    for (auto* pair : { &dual, &stereo, &uncompressed })
+        pair->set ("compAuto", 0.0f);
+    uncompressed.set ("compOn", 0.0f);
     const auto dualOut = dual.run (1.0f, { 0.0f, -40.0f });
     const auto stereoOut = stereo.run (1.0f, { 0.0f, -40.0f });
+    // Levels are compared with the uncompressed processor's, so that the
+    // colour of the analog stages cancels out.
+    const auto reference = uncompressed.run (1.0f, { 0.0f, -40.0f });
 
-    const float leftReduction = rmsDb (dualOut, 0) - sineRmsDb;
+    const float leftReduction = rmsDb (dualOut, 0) - rmsDb (reference, 0);
     ASSERT_LT (leftReduction, -3.0f);
-    EXPECT_NEAR (rmsDb (dualOut, 1) - (sineRmsDb - 40.0f), 0.0f, 0.1f) << "Dual leaves the quiet channel alone";
-    EXPECT_NEAR (rmsDb (stereoOut, 1) - (sineRmsDb - 40.0f), leftReduction, 0.3f) << "Stereo applies the left channel's gain";
+    EXPECT_NEAR (rmsDb (dualOut, 1) - rmsDb (reference, 1), 0.0f, 0.1f) << "Dual leaves the quiet channel alone";
+    EXPECT_NEAR (rmsDb (stereoOut, 1) - rmsDb (reference, 1), leftReduction, 1.0f) << "Stereo applies the left channel's gain";
     EXPECT_NEAR (rmsDb (stereoOut, 0), rmsDb (dualOut, 0), 0.1f);
 }
 

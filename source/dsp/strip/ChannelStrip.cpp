@@ -1,5 +1,7 @@
 #include "ChannelStrip.h"
 
+#include "EqBandSettings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -41,7 +43,10 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
     sampleRate = newSampleRate;
     ambience.prepare (sampleRate);
     transformer.prepare (sampleRate);
-    // The op-amp stages are prepared here.
+    micAmp.prepare (sampleRate, false, 19.0);
+    lineAmp.prepare (sampleRate, false, 16.0);
+    eqAmp.prepare (sampleRate, false, 19.0);
+    outputAmp.prepare (sampleRate, true, 16.0);
 
     smoothingCoeff = onePoleCoeff (0.01, sampleRate);
     toneOscIncrement = static_cast<float> (twoPi * 100.0 / sampleRate);
@@ -49,8 +54,9 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
     transformerLowpassCoeff = static_cast<float> (std::clamp (1.0 - (48000.0 / sampleRate) * 0.028, 0.0, 1.0));
 
     // The VCA colour takes the shared gain-reduction tables here.
+    vcaColour.prepare (VcaTableSet::instance());
     dynamics.prepare (sampleRate);
-    // The equaliser is prepared here.
+    eq.prepare (sampleRate);
     filters.prepare (sampleRate);
     latencySamples = 0;
 }
@@ -86,7 +92,9 @@ void ChannelStrip::update (const StripSettings& s) noexcept
     eqOn = s.eqOn;
     eqSidechain = s.eqSidechain;
     eqPreDyn = s.eqPreDyn;
-    // The four equaliser bands are set here.
+    const auto bands = eqBandsForSettings (s);
+    for (int i = 0; i < EqAmpChain::bandCount; ++i)
+        eq.setBand (i, bands[static_cast<size_t> (i)]);
 }
 
 float ChannelStrip::processSample (float x, float key) noexcept
@@ -108,6 +116,7 @@ float ChannelStrip::processSample (float x, float key) noexcept
     if (lineSelected)
     {
         // The line amplifier goes before the gain: the line gain sets the level.
+        x = lineAmp.process (x);
         x = x * inputGain;
     }
     else
@@ -126,7 +135,7 @@ float ChannelStrip::processSample (float x, float key) noexcept
         if (std::abs (y) < denormalGuard)
             y = 0.0f; // keeps the low-pass below out of denormals
         transformerLowpass += (y - transformerLowpass) * transformerLowpassCoeff;
-        x = (transformerLowpass * t) / t;
+        x = micAmp.process (transformerLowpass * t) / t;
     }
     x = x * padOut;
 
@@ -137,10 +146,12 @@ float ChannelStrip::processSample (float x, float key) noexcept
 
     x = filters.processSample (x);
 
-    // The equaliser before the dynamics goes here.
+    if (! eqSidechain && eqPreDyn)
+        x = equaliseAudio (x);
 
-    const float detector = gateKey ? key : x;
-    // The equaliser in the detector path goes here.
+    float detector = gateKey ? key : x;
+    if (eqOn && eqSidechain)
+        detector = eq.process (detector);
     float g = (compOn || gateMode != 0) ? dynamics.processSample (detector) : 0.0f;
     float cg = activeCompGainDb (dynamics);
 
@@ -154,7 +165,7 @@ float ChannelStrip::processSample (float x, float key) noexcept
 
     if (g != 0.0f)
         x = x * dbToGain (g);
-    // The colour of the gain element goes here.
+    x = vcaColour.process (x, g);
 
     float m = makeupGain;
     if (autoGain)
@@ -164,10 +175,11 @@ float ChannelStrip::processSample (float x, float key) noexcept
     }
     x = x * m;
 
-    // The equaliser after the dynamics goes here.
+    if (! eqSidechain && ! eqPreDyn)
+        x = equaliseAudio (x);
 
     x = x * faderGain;
-    // The output amplifier goes here.
+    x = outputAmp.process (x);
     x = x * trimGain;
 
     x = mixConsoleOutput (x);
@@ -198,4 +210,13 @@ float ChannelStrip::mixConsoleOutput (float x) noexcept
     noiseSeed = nextLcg (noiseSeed);
 
     return hum + sag + toneLevel * std::sin (toneOscPhase) * activity + lcgToUnit (noiseSeed) * outputNoiseLevel;
+}
+
+// The equaliser (when switched in) and the amplifier after it, which runs
+// even with the equaliser switched out.
+float ChannelStrip::equaliseAudio (float x) noexcept
+{
+    if (eqOn)
+        x = eq.process (x);
+    return eqAmp.process (x);
 }

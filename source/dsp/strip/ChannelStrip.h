@@ -4,6 +4,9 @@
 #include "StripFilters.h"
 #include "StripSettings.h"
 #include "dsp/analog/stages/ConsoleAmbience.h"
+#include "dsp/analog/stages/EqAmpChain.h"
+#include "dsp/analog/stages/OpAmpStage.h"
+#include "dsp/analog/stages/VcaColour.h"
 #include "dsp/analog/stages/TransformerModel.h"
 
 #include <cstdint>
@@ -21,9 +24,13 @@ public:
     double sampleRate = 48000.0;
     ConsoleAmbience ambience;
     TransformerModel transformer;
-    // The four op-amp stages (micAmp, lineAmp, eqAmp, outputAmp) and the VCA colour join here.
+    OpAmpStage micAmp;
+    OpAmpStage lineAmp;
+    OpAmpStage eqAmp;
+    OpAmpStage outputAmp;
+    VcaColour vcaColour;
     StripDynamics dynamics;
-    // The equaliser joins here.
+    EqAmpChain eq;
     StripFilters filters;
 
     float inputGain = 1.0f, faderGain = 1.0f, trimGain = 1.0f;
@@ -58,5 +65,6 @@ public:
     int32_t latencySamples = 0;
 
 private:
+    float equaliseAudio (float x) noexcept;
     float mixConsoleOutput (float x) noexcept;
 };

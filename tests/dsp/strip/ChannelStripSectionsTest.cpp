@@ -55,6 +55,10 @@ TEST (ChannelStripAmbience, SilenceBringsNeitherHumNorTone)
     ChannelStrip strip;
     strip.prepare (rate);
     strip.update (microphonePath());
+    // The amplifiers' small rest offsets make a brief start-up transient that
+    // the output DC blocker removes; the steady state is what counts.
+    for (int i = 0; i < 2 * oneSecond; ++i)
+        strip.processSample (0.0f, 0.0f);
     std::vector<float> y;
     for (int i = 0; i < oneSecond; ++i)
         y.push_back (strip.processSample (0.0f, 0.0f));

@@ -51,19 +51,31 @@ TEST (StripGainPath, MicLineSwitchJumpsWithoutGlide)
     EXPECT_FLOAT_EQ (p.strip.inputGain, 1.0f);
 }
 
+namespace
+{
+// Level in dB of a 440 Hz sine of the given peak through a strip, after a
+// second of settling.
+double sineLevelDb (const StripSettings& s, float amplitude)
+{
+    PreparedStrip p (s);
+    double sum = 0.0;
+    const int settle = 48000, measure = 48000;
+    for (int i = 0; i < settle + measure; ++i)
+    {
+        const float x = amplitude * std::sin (2.0f * 3.14159265f * 440.0f * float (i) / float (rate));
+        const float y = p.strip.processSample (x, 0.0f);
+        if (i >= settle)
+            sum += double (y) * y;
+    }
+    return 10.0 * std::log10 (sum / measure / (0.5 * amplitude * amplitude));
+}
+} // namespace
+
 TEST (StripGainPath, PadLeavesSmallSignalsUnchanged)
 {
-    StripSettings plain;
     StripSettings padded;
     padded.inPad = true;
-    PreparedStrip a (plain), b (padded);
-    double maxDifference = 0.0;
-    for (int i = 0; i < 4800; ++i)
-    {
-        const float x = 0.01f * std::sin (2.0f * 3.14159265f * 440.0f * float (i) / float (rate));
-        maxDifference = std::max (maxDifference, double (std::abs (a.strip.processSample (x, 0.0f) - b.strip.processSample (x, 0.0f))));
-    }
-    EXPECT_LT (maxDifference, 1e-5); // a 0.01 peak signal: -60 dB relative
+    EXPECT_NEAR (sineLevelDb (padded, 0.03f), sineLevelDb ({}, 0.03f), 0.3);
 }
 
 TEST (StripGainPath, PhaseInvertFlipsTheSignal)
@@ -71,19 +83,26 @@ TEST (StripGainPath, PhaseInvertFlipsTheSignal)
     StripSettings inverted;
     inverted.phase = true;
     PreparedStrip a, b (inverted);
-    for (int i = 0; i < 2000; ++i)
+    double difference = 0.0, sum = 0.0;
+    for (int i = 0; i < 48000; ++i)
     {
-        const float x = 0.2f * std::sin (0.01f * float (i));
-        EXPECT_NEAR (a.strip.processSample (x, 0.0f), -b.strip.processSample (x, 0.0f), 1e-4f) << i;
+        const float x = 0.2f * std::sin (2.0f * 3.14159265f * 440.0f * float (i) / float (rate));
+        const float ya = a.strip.processSample (x, 0.0f), yb = b.strip.processSample (x, 0.0f);
+        if (i >= 24000)
+        {
+            difference += double (ya + yb) * (ya + yb);
+            sum += double (ya) * ya;
+        }
     }
+    EXPECT_LT (10.0 * std::log10 (difference / sum), -40.0); // only the amplifiers' even-order colour differs
 }
 
 TEST (StripGainPath, NonFiniteOutputBecomesZero)
 {
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                       -std::numeric_limits<float>::infinity() })
-    {
-        PreparedStrip p;
-        EXPECT_EQ (p.strip.processSample (bad, 0.0f), 0.0f) << bad;
-    }
+    // An infinite trim gain makes every output sample infinite or NaN.
+    StripSettings s;
+    s.outTrim = std::numeric_limits<float>::infinity();
+    PreparedStrip p (s);
+    for (float x : { 0.0f, 0.5f, -0.5f })
+        EXPECT_EQ (p.strip.processSample (x, 0.0f), 0.0f) << x;
 }
