@@ -125,3 +125,17 @@ TEST_F (BlockProcessing, BlockSizesFromOneUpGiveTheSameOutput)
         for (int i = 0; i < 4096; ++i)
             ASSERT_EQ (whole.getSample (c, i), pieces.getSample (c, i)) << "channel " << c << " sample " << i;
 }
+
+TEST_F (BlockProcessing, DefaultChainKeepsTheLevelOfAMinus20dBFSSine)
+{
+    prepare (juce::AudioChannelSet::stereo(), false);
+    const float amplitude = std::pow (10.0f, -20.0f / 20.0f);
+    juce::AudioBuffer<float> buffer;
+    for (int block = 0; block < 100; ++block)
+    {
+        buffer = sine (2, blockSize, amplitude);
+        processor.processBlock (buffer, midi);
+    }
+    for (int c = 0; c < 2; ++c)
+        EXPECT_NEAR (20.0f * std::log10 (buffer.getRMSLevel (c, 0, blockSize) / (amplitude / std::sqrt (2.0f))), 0.0f, 0.5f) << "channel " << c;
+}
