@@ -4,22 +4,12 @@
 
 StripSettingsReader::StripSettingsReader (juce::AudioProcessorValueTreeState& parameters)
 {
-    namespace Ids = ParameterIds;
-    // In the order of the Index enumeration.
-    static constexpr const char* ids[count] = {
-        Ids::inGain, Ids::lineGain, Ids::phase, Ids::inLine, Ids::inPad, Ids::hpfHz, Ids::hpfOn, Ids::lpfHz, Ids::lpfOn,
-        Ids::gateMode, Ids::gateThr, Ids::gateRange, Ids::gateRel, Ids::gateHyst, Ids::gateFast, Ids::gateInv,
-        Ids::gateKey, Ids::gateThrPull,
-        Ids::compOn, Ids::compThr, Ids::compRatio, Ids::compRel, Ids::compFast, Ids::compAuto, Ids::compThrPull,
-        Ids::compMkp,
-        Ids::eqOn, Ids::eqSidechain, Ids::eqPreDyn, Ids::loFreq, Ids::loGain, Ids::loShelf, Ids::loHiQ,
-        Ids::m1Freq, Ids::m1Gain, Ids::m1Q, Ids::m2Freq, Ids::m2Gain, Ids::m2Q, Ids::hiFreq, Ids::hiGain,
-        Ids::hiShelf, Ids::hiHiQ,
-        Ids::fader, Ids::outTrim, Ids::linkMode
-    };
+    // The Index enumeration follows the host order, whose last entries are
+    // the two meters that the strips do not read.
+    static_assert (count + 2 == std::size (ParameterIds::inHostOrder));
     for (int i = 0; i < count; ++i)
     {
-        values[static_cast<size_t> (i)] = parameters.getRawParameterValue (ids[i]);
+        values[static_cast<size_t> (i)] = parameters.getRawParameterValue (ParameterIds::inHostOrder[i]);
         jassert (values[static_cast<size_t> (i)] != nullptr);
     }
 }

@@ -18,6 +18,7 @@ public:
     StripSettings read() const noexcept;
 
 private:
+    // In the host's parameter order.
     enum Index
     {
         inGain, lineGain, phase, inLine, inPad, hpfHz, hpfOn, lpfHz, lpfOn,

@@ -130,8 +130,8 @@ int run (const RenderOptions& options)
             return fail ("cannot read the state file: " + options.stateFile.getFullPathName());
         plugin->instance().setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
-    for (const auto& id : options.parameterOrder)
-        if (! plugin->setParameter (id, options.parameterValues[id], error))
+    for (const auto& [id, valueText] : options.parameterValues)
+        if (! plugin->setParameter (id, valueText, error))
             return fail (error);
 
     if (options.listParameters)

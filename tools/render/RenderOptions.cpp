@@ -74,8 +74,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                     error = "--set takes ID=VALUE, not '" + value + "'";
                     return std::nullopt;
                 }
-                options.parameterValues.set (id, text);
-                options.parameterOrder.addIfNotAlreadyThere (id);
+                options.parameterValues.emplace_back (id, text);
             }
         }
         else if (arg.startsWith ("-") && arg.length() > 1)

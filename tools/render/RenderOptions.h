@@ -3,14 +3,15 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // What the user asked the render tool to do, from its command line.
 struct RenderOptions
 {
     juce::File pluginBundle;
     bool listParameters = false;
-    juce::StringPairArray parameterValues; // ID -> value text, in the order given
-    juce::StringArray parameterOrder;
+    std::vector<std::pair<juce::String, juce::String>> parameterValues; // (ID, value text), applied in order
     juce::File stateFile;
     juce::File saveStateFile;
     juce::File inputFile;
