@@ -36,6 +36,16 @@ constexpr float toneLevel = 6.4e-6f;
 constexpr float activityThreshold = 1e-4f; // about -80 dBFS
 constexpr float autoGainCoeff = 0.0006f;   // about 35 ms at 48 kHz
 constexpr float denormalGuard = 1e-25f;
+// +80 dBFS: far beyond any real signal, small enough that no gain stage of the
+// chain can overflow a float.
+constexpr float maxInputMagnitude = 1e4f;
+
+// Non-finite samples read as silence and absurd ones are limited, so that a
+// broken upstream plug-in cannot push the chain's states out of range.
+float sanitiseInput (float x) noexcept
+{
+    return std::isfinite (x) ? std::clamp (x, -maxInputMagnitude, maxInputMagnitude) : 0.0f;
+}
 } // namespace
 
 void ChannelStrip::prepare (double newSampleRate) noexcept
@@ -63,6 +73,7 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
 
 void ChannelStrip::update (const StripSettings& s) noexcept
 {
+    settings = s;
     stereoLink = s.linkMode == 1;
     inputGainTarget = dbToGain (s.lineSelected ? s.lineGain : s.inGain);
     phaseSign = s.phase ? -1.0f : 1.0f;
@@ -104,12 +115,8 @@ float ChannelStrip::processSample (float x, float key) noexcept
     faderGain += (faderGainTarget - faderGain) * c;
     trimGain += (trimGainTarget - trimGain) * c;
 
-    // A non-finite host sample reads as silence, so that it cannot lock the
-    // filters, envelopes and low-passes into NaN until the next prepare.
-    if (! std::isfinite (x))
-        x = 0.0f;
-    if (! std::isfinite (key))
-        key = 0.0f;
+    x = sanitiseInput (x);
+    key = sanitiseInput (key);
 
     x = x * padIn * phaseSign;
 
@@ -183,7 +190,25 @@ float ChannelStrip::processSample (float x, float key) noexcept
     x = x * trimGain;
 
     x = mixConsoleOutput (x);
-    return std::isfinite (x) ? x : 0.0f;
+    if (std::isfinite (x))
+        return x;
+    restartAfterFault();
+    return 0.0f;
+}
+
+// A non-finite output means some state of the chain has gone non-finite and
+// would keep the channel silent from now on: start afresh as a new strip with
+// the present rate, settings and partner. The strip is a heap-free value and
+// the tables are already built, so this allocates nothing.
+void ChannelStrip::restartAfterFault() noexcept
+{
+    const StripSettings lastSettings = settings;
+    ChannelStrip* const linkedPartner = partner;
+    const double rate = sampleRate;
+    *this = ChannelStrip {};
+    partner = linkedPartner;
+    prepare (rate);
+    update (lastSettings);
 }
 
 // Adds what the console itself contributes to the output: a little low-end

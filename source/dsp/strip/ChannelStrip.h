@@ -63,8 +63,10 @@ public:
     float makeupGain = 1.0f;
     bool autoGain = true;
     int32_t latencySamples = 0;
+    StripSettings settings; // the last update's, to restart with after a fault
 
 private:
+    void restartAfterFault() noexcept;
     float equaliseAudio (float x) noexcept;
     float mixConsoleOutput (float x) noexcept;
 };
