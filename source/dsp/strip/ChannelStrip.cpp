@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace
@@ -205,7 +206,10 @@ void ChannelStrip::restartAfterFault() noexcept
     const StripSettings lastSettings = settings;
     ChannelStrip* const linkedPartner = partner;
     const double rate = sampleRate;
-    *this = ChannelStrip {};
+    // Rebuilt in place: the strip is too large for a temporary on an audio
+    // thread's stack.
+    std::destroy_at (this);
+    std::construct_at (this);
     partner = linkedPartner;
     prepare (rate);
     update (lastSettings);
