@@ -1,5 +1,7 @@
 #include "LXStripProcessor.h"
 
+#include "UsableParameterState.h"
+
 #include <cmath>
 
 namespace
@@ -31,7 +33,8 @@ void LXStripProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
+    makeParameterValuesUsable (tree, parameters);
     instanceScale = clampGuiScale (static_cast<float> (tree.getProperty (guiScaleProperty, 1.0)));
     hasInstanceScale = static_cast<bool> (tree.getProperty (guiScaleUserSetProperty, false));
     parameters.replaceState (tree);
@@ -50,5 +53,9 @@ void LXStripProcessor::loadStartupDefault()
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return;
     if (const auto xml = juce::parseXML (file))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    {
+        auto tree = juce::ValueTree::fromXml (*xml);
+        makeParameterValuesUsable (tree, parameters);
+        parameters.replaceState (tree);
+    }
 }

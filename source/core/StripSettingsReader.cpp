@@ -2,16 +2,31 @@
 
 #include "ParameterIds.h"
 
+#include <algorithm>
+#include <cmath>
+
 StripSettingsReader::StripSettingsReader (juce::AudioProcessorValueTreeState& parameters)
 {
     // The Index enumeration follows the host order, whose last entries are
     // the two meters that the strips do not read.
     static_assert (count + 2 == std::size (ParameterIds::inHostOrder));
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        values[static_cast<size_t> (i)] = parameters.getRawParameterValue (ParameterIds::inHostOrder[i]);
-        jassert (values[static_cast<size_t> (i)] != nullptr);
+        const auto* id = ParameterIds::inHostOrder[i];
+        values[i] = parameters.getRawParameterValue (id);
+        const auto* parameter = parameters.getParameter (id);
+        jassert (values[i] != nullptr && parameter != nullptr);
+        const auto& range = parameter->getNormalisableRange();
+        lowest[i] = range.start;
+        highest[i] = range.end;
+        defaults[i] = parameter->convertFrom0to1 (parameter->getDefaultValue());
     }
+}
+
+float StripSettingsReader::value (Index index) const noexcept
+{
+    const float v = values[index]->load();
+    return std::isfinite (v) ? std::clamp (v, lowest[index], highest[index]) : defaults[index];
 }
 
 StripSettings StripSettingsReader::read() const noexcept

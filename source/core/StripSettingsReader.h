@@ -30,8 +30,11 @@ private:
         count
     };
 
-    float value (Index index) const noexcept { return values[index]->load(); }
+    // The parameter's value limited to its range; a non-finite value (which
+    // a host's bad automation can store) reads as the default.
+    float value (Index index) const noexcept;
     bool isOn (Index index) const noexcept { return value (index) > 0.5f; }
 
     std::array<std::atomic<float>*, count> values {};
+    std::array<float, count> lowest {}, highest {}, defaults {};
 };
