@@ -17,6 +17,33 @@ float clampGuiScale (float scale) noexcept
         return minGuiScale;
     return std::min (scale, maxGuiScale);
 }
+
+// Text that is not valid UTF-8 can only come from a damaged block or file;
+// JUCE's readers assume valid text, so such input is ignored before they see it.
+bool isValidText (const void* bytes, int size)
+{
+    return size <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes), size);
+}
+
+// The text part of a state block as JUCE lays it out (a magic number, the
+// text's length, the text), checked before JUCE parses it.
+std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+    const int textLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (! isValidText (juce::addBytesToPointer (data, 8), std::min (sizeInBytes - 8, textLength)))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
+std::unique_ptr<juce::XmlElement> xmlFromFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || ! isValidText (bytes.getData(), static_cast<int> (bytes.getSize())))
+        return nullptr;
+    return juce::parseXML (bytes.toString());
+}
 } // namespace
 
 void LXStripProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -30,7 +57,7 @@ void LXStripProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void LXStripProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = xmlFromStateBlock (data, sizeInBytes);
     if (xml == nullptr)
         return;
     auto tree = juce::ValueTree::fromXml (*xml);
@@ -52,7 +79,7 @@ void LXStripProcessor::loadStartupDefault()
     const auto file = getStartupDefaultFile();
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return;
-    if (const auto xml = juce::parseXML (file))
+    if (const auto xml = xmlFromFile (file))
     {
         auto tree = juce::ValueTree::fromXml (*xml);
         makeParameterValuesUsable (tree, parameters);

@@ -162,6 +162,21 @@ TEST (BadState, RandomAndDamagedBlocks)
     expectAudibleOutput (processor, "after the damaged blocks");
 }
 
+TEST (BadState, StartupDefaultThatIsNotText)
+{
+    const auto file = LXStripProcessor::getStartupDefaultFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const unsigned char bytes[] = { '<', 'P', 'A', 'R', 'A', 'M', 'S', 0xff, 0xfe, 0xc3, '/', '>' };
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes)));
+    {
+        LXStripProcessor fresh;
+        expectUsableParameters (fresh, "startup default of binary bytes");
+        EXPECT_FLOAT_EQ (valueOf (fresh, "fader"), 0.0f);
+    }
+    EXPECT_EQ (file.getSize(), static_cast<juce::int64> (sizeof (bytes))); // left as it was
+    file.deleteFile();
+}
+
 TEST (BadState, StartupDefaultWithUnusableValues)
 {
     const auto file = LXStripProcessor::getStartupDefaultFile();
@@ -183,14 +198,15 @@ TEST (BadState, StartupDefaultWithUnusableValues)
 
 TEST (BadAutomation, NonFiniteValuesReadAsDefaultsAndOutOfRangeOnesAsTheEnds)
 {
-    // Out-of-range values are extreme but legitimate settings (every gate
-    // closed, every fader down), so only non-finite ones must stay audible.
-    const float values[] = { std::nanf (""), INFINITY, -INFINITY, 2.0f, -1.0f, 1e30f };
+    // What a host's bad automation can leave in a parameter's value. Out of
+    // range values are extreme but legitimate settings (every gate closed,
+    // every fader down), so only non-finite ones must stay audible.
+    const float values[] = { std::nanf (""), INFINITY, -INFINITY, 1e30f, -1e30f };
     for (const float v : values)
     {
         LXStripProcessor processor;
-        for (auto* parameter : processor.getParameters())
-            parameter->setValueNotifyingHost (v);
+        for (const char* id : ParameterIds::inHostOrder)
+            *processor.parameters.getRawParameterValue (id) = v;
         expectAudibleOutput (processor, "every parameter set to " + std::to_string (v), ! std::isfinite (v));
     }
 }
