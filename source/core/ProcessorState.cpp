@@ -37,6 +37,24 @@ std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeI
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 }
 
+// A parameter tree holds only elements and attributes; text between tags can
+// only come from damage, and JUCE's tree conversion does not expect it.
+void removeTextElements (juce::XmlElement& xml)
+{
+    xml.deleteAllTextElements();
+    for (auto* child : xml.getChildIterator())
+        removeTextElements (*child);
+}
+
+// The parameter tree a state block or file holds; invalid when it holds none.
+juce::ValueTree treeFromXml (std::unique_ptr<juce::XmlElement> xml)
+{
+    if (xml == nullptr)
+        return {};
+    removeTextElements (*xml);
+    return juce::ValueTree::fromXml (*xml);
+}
+
 std::unique_ptr<juce::XmlElement> xmlFromFile (const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -57,10 +75,9 @@ void LXStripProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void LXStripProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = xmlFromStateBlock (data, sizeInBytes);
-    if (xml == nullptr)
+    auto tree = treeFromXml (xmlFromStateBlock (data, sizeInBytes));
+    if (! tree.isValid())
         return;
-    auto tree = juce::ValueTree::fromXml (*xml);
     makeParameterValuesUsable (tree, parameters);
     instanceScale = clampGuiScale (static_cast<float> (tree.getProperty (guiScaleProperty, 1.0)));
     hasInstanceScale = static_cast<bool> (tree.getProperty (guiScaleUserSetProperty, false));
@@ -79,10 +96,9 @@ void LXStripProcessor::loadStartupDefault()
     const auto file = getStartupDefaultFile();
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return;
-    if (const auto xml = xmlFromFile (file))
-    {
-        auto tree = juce::ValueTree::fromXml (*xml);
-        makeParameterValuesUsable (tree, parameters);
-        parameters.replaceState (tree);
-    }
+    auto tree = treeFromXml (xmlFromFile (file));
+    if (! tree.isValid())
+        return;
+    makeParameterValuesUsable (tree, parameters);
+    parameters.replaceState (tree);
 }

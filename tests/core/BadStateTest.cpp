@@ -108,6 +108,7 @@ TEST (BadState, OddTreesKeepEveryParameterUsable)
         "<PARAMS><PARAM id=\"fader\"/><PARAM value=\"3\"/><PARAM id=\"nothing\" value=\"nan\"/></PARAMS>",
         "<PARAMS><OTHER id=\"fader\" value=\"inf\"/></PARAMS>",
         "<PARAMS/>",
+        "<PARAMS>noise<PARAM id=\"fader\" value=\"-10\">text</PARAM></PARAMS>",
         "<PARAMS guiScale=\"nan\"><PARAM id=\"gateMode\" value=\"7\"/><PARAM id=\"compOn\" value=\"-3\"/></PARAMS>",
     };
     for (const char* text : trees)
