@@ -1,5 +1,7 @@
 #include "OpAmpStage.h"
 
+#include "dsp/analog/tables/TableLookup.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,8 @@ void OpAmpStage::prepare (double sampleRate, bool blockDc, const OpAmpTable& tra
     slewLimitVolts = static_cast<float> (slewRateVoltsPerSecond / sampleRate);
     slewedInput = 0.0f;
     previousInput = 0.0;
+    previousAntiderivativeKnown = false;
+    inverseStep = 1.0 / table->step;
     dcBlockerOn = blockDc;
     const double w = dcBlockerOmega / sampleRate;
     dcCoeff = static_cast<float> (w / (w + 1.0));
@@ -41,11 +45,29 @@ double OpAmpStage::shape (double volts) noexcept
 
     const double z = std::clamp (slewed, -table->range, table->range);
     const double p = previousInput;
-    const double deviation = std::abs (z - p) > adaaMinimumStepVolts
-                                 ? (table->antiderivativeAt (z) - table->antiderivativeAt (p)) / (z - p)
-                                 : table->deviationAt (0.5 * (z + p));
+    double deviation;
+    if (std::abs (z - p) > adaaMinimumStepVolts)
+    {
+        // The antiderivative at p is usually left over from the last sample.
+        if (! previousAntiderivativeKnown)
+            previousAntiderivative = curveAt (table->antiderivative, p);
+        const double az = curveAt (table->antiderivative, z);
+        deviation = (az - previousAntiderivative) / (z - p);
+        previousAntiderivative = az;
+        previousAntiderivativeKnown = true;
+    }
+    else
+    {
+        deviation = curveAt (table->deviation, 0.5 * (z + p));
+        previousAntiderivativeKnown = false;
+    }
     previousInput = z;
     return deviation + z; // the table holds output minus input
+}
+
+double OpAmpStage::curveAt (const std::vector<double>& curve, double volts) const noexcept
+{
+    return lookupTransferCurveByReciprocal (curve, table->range, inverseStep, volts);
 }
 
 float OpAmpStage::process (float x) noexcept

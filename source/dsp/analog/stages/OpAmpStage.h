@@ -25,10 +25,15 @@ public:
     static constexpr double unitsPerVolt = 0.28801843317972353; // 1 / 3.472
 
 private:
+    double curveAt (const std::vector<double>& curve, double volts) const noexcept;
+
     const OpAmpTable* table = nullptr;
+    double inverseStep = 0.0;    // 1 / the table's step, for the per-sample lookups
     float slewLimitVolts = 0.0f; // largest change per sample
     float slewedInput = 0.0f;    // volts
     double previousInput = 0.0;  // last clipped input, volts
+    double previousAntiderivative = 0.0; // table antiderivative at previousInput, when known
+    bool previousAntiderivativeKnown = false;
     bool dcBlockerOn = false;
     float dcCoeff = 0.0f;
     float dcState = 0.0f;

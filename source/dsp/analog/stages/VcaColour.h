@@ -2,6 +2,8 @@
 
 #include "dsp/analog/tables/VcaTableSet.h"
 
+#include <array>
+
 // The distortion of the transistor gain cell for the present amount of gain
 // reduction, added to a signal whose gain has already been changed: the two
 // curves bracketing that amount are blended, with first-order antiderivative
@@ -17,6 +19,15 @@ public:
     float process (float x, float gainDb) noexcept;
 
 private:
+    double antiderivativeAt (int curve, double input) const noexcept;
+    // Curve's antiderivative at previousInput: kept from the last sample when
+    // that sample read the same curve, looked up otherwise.
+    double previousAntiderivativeAt (int curve) const noexcept;
+    void keepAntiderivative (int curve, double value) noexcept;
+
     const VcaTableSet* tables = nullptr;
+    double inverseStep = 0.0;   // 1 / the set's step, for the per-sample lookups
     double previousInput = 0.0; // last clamped input
+    std::array<double, VcaTableSet::gainReductionPointCount> previousAntiderivatives {};
+    unsigned previousKnown = 0; // bit i: previousAntiderivatives[i] holds curve i at previousInput
 };
