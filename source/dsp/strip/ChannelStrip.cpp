@@ -179,6 +179,8 @@ float ChannelStrip::processSample (float x, float key) noexcept
     if (autoGain)
     {
         autoGainDb += (-cg - autoGainDb) * autoGainCoeff;
+        if (std::abs (autoGainDb) < denormalGuard)
+            autoGainDb = 0.0f; // settled; keeps it out of denormals
         m = dbToGain (autoGainDb + makeupDb);
     }
     x = x * m;
@@ -227,6 +229,8 @@ float ChannelStrip::mixConsoleOutput (float x) noexcept
     const float b = a > activityThreshold ? 1.0f : 0.0f;
     const float rate = b > activity ? 0.02f : 0.0003f; // quick to rise, slow to fall
     activity += (b - activity) * rate;
+    if (activity < denormalGuard)
+        activity = 0.0f; // settled; keeps it out of denormals
 
     ambience.process (a);
     const float phi = static_cast<float> (twoPi * ambience.humPhase);

@@ -20,6 +20,9 @@ constexpr float limiterRatio = 1000.0f;
 constexpr double gateAttackMs = 1.0;
 constexpr double gateEnvReleaseMs = 32.0;
 constexpr float minGateHysteresisDb = 1.0f;
+// A gain settling towards 0 dB would end up stuck among the denormals, which
+// are slow on most CPUs; far above them it is 0 dB to any precision.
+constexpr float settledGainDb = 1e-25f;
 
 // Automatic release: 60 ms near 0 dB of gain reduction, 400 ms at 6 dB,
 // 2400 ms at 12 dB and more.
@@ -138,5 +141,7 @@ float StripDynamics::gateGain (float levelDb) noexcept
         target = std::min (0.0f, std::max (gateEnvDb - closeDb, -gateRangeDb));
 
     gateGainDb += (target > gateGainDb ? gateAttackCoeff : gateReleaseCoeff) * (target - gateGainDb);
+    if (std::abs (gateGainDb) < settledGainDb)
+        gateGainDb = 0.0f;
     return gateGainDb;
 }
