@@ -16,6 +16,15 @@ struct Biquad
         return y;
     }
 
+    // The same step for an input of exactly 0, whose feed-forward terms vanish.
+    double processZeroInput() noexcept
+    {
+        const double y = s1;
+        s1 = s2 - a1 * y;
+        s2 = -(a2 * y);
+        return y;
+    }
+
     void clear() noexcept
     {
         s1 = 0.0;

@@ -48,11 +48,13 @@ double OpAmpStage::shape (double volts) noexcept
     double deviation;
     if (std::abs (z - p) > adaaMinimumStepVolts)
     {
+        // The reciprocal of the step is ready while the table is read.
+        const double inverseInputStep = 1.0 / (z - p);
         // The antiderivative at p is usually left over from the last sample.
         if (! previousAntiderivativeKnown)
             previousAntiderivative = curveAt (table->antiderivative, p);
         const double az = curveAt (table->antiderivative, z);
-        deviation = (az - previousAntiderivative) / (z - p);
+        deviation = (az - previousAntiderivative) * inverseInputStep;
         previousAntiderivative = az;
         previousAntiderivativeKnown = true;
     }
