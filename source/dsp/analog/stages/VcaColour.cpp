@@ -1,7 +1,5 @@
 #include "VcaColour.h"
 
-#include "dsp/analog/tables/TableLookup.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -17,7 +15,11 @@ constexpr double coincidentPointsDb = 1e-9;
 void VcaColour::prepare (const VcaTableSet& tableSet) noexcept
 {
     tables = &tableSet;
-    inverseStep = 1.0 / tableSet.step;
+    for (size_t i = 0; i < deviationAt.size(); ++i)
+    {
+        deviationAt[i] = TransferCurveReader (tableSet.tables[i], tableSet.range, tableSet.step);
+        antiderivativeAt[i] = TransferCurveReader (tableSet.antiderivatives[i], tableSet.range, tableSet.step);
+    }
     previousInput = 0.0;
     previousKnown = 0;
 }
@@ -47,14 +49,14 @@ float VcaColour::process (float x, float gainDb) noexcept
     double y;
     if (std::abs (xc - p) > adaaMinimumStep)
     {
-        const double belowNow = antiderivativeAt (lower, xc);
+        const double belowNow = antiderivativeAt[static_cast<size_t> (lower)](xc);
         const double belowBefore = previousAntiderivativeAt (lower);
         double now = belowNow, before = belowBefore;
         previousKnown = 0;
         keepAntiderivative (lower, belowNow);
         if (blend)
         {
-            const double aboveNow = antiderivativeAt (upper, xc);
+            const double aboveNow = antiderivativeAt[static_cast<size_t> (upper)](xc);
             now = belowNow + w * (aboveNow - belowNow);
             before = belowBefore + w * (previousAntiderivativeAt (upper) - belowBefore);
             keepAntiderivative (upper, aboveNow);
@@ -64,9 +66,8 @@ float VcaColour::process (float x, float gainDb) noexcept
     else
     {
         const double v = 0.5 * (xc + p);
-        const double below = lookupTransferCurveByReciprocal (set.tables[static_cast<size_t> (lower)], set.range, inverseStep, v);
-        y = blend ? below + w * (lookupTransferCurveByReciprocal (set.tables[static_cast<size_t> (upper)], set.range, inverseStep, v) - below)
-                  : below;
+        const double below = deviationAt[static_cast<size_t> (lower)](v);
+        y = blend ? below + w * (deviationAt[static_cast<size_t> (upper)](v) - below) : below;
         previousKnown = 0;
     }
     previousInput = xc;
@@ -76,15 +77,10 @@ float VcaColour::process (float x, float gainDb) noexcept
     return std::isfinite (out) ? static_cast<float> (out) : 0.0f;
 }
 
-double VcaColour::antiderivativeAt (int curve, double input) const noexcept
-{
-    return lookupTransferCurveByReciprocal (tables->antiderivatives[static_cast<size_t> (curve)], tables->range, inverseStep, input);
-}
-
 double VcaColour::previousAntiderivativeAt (int curve) const noexcept
 {
     const auto i = static_cast<size_t> (curve);
-    return (previousKnown & (1u << i)) != 0 ? previousAntiderivatives[i] : antiderivativeAt (curve, previousInput);
+    return (previousKnown & (1u << i)) != 0 ? previousAntiderivatives[i] : antiderivativeAt[i](previousInput);
 }
 
 void VcaColour::keepAntiderivative (int curve, double value) noexcept

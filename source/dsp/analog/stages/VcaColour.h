@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/analog/tables/TableLookup.h"
 #include "dsp/analog/tables/VcaTableSet.h"
 
 #include <array>
@@ -19,14 +20,14 @@ public:
     float process (float x, float gainDb) noexcept;
 
 private:
-    double antiderivativeAt (int curve, double input) const noexcept;
     // Curve's antiderivative at previousInput: kept from the last sample when
     // that sample read the same curve, looked up otherwise.
     double previousAntiderivativeAt (int curve) const noexcept;
     void keepAntiderivative (int curve, double value) noexcept;
 
     const VcaTableSet* tables = nullptr;
-    double inverseStep = 0.0;   // 1 / the set's step, for the per-sample lookups
+    std::array<TransferCurveReader, VcaTableSet::gainReductionPointCount> deviationAt;
+    std::array<TransferCurveReader, VcaTableSet::gainReductionPointCount> antiderivativeAt;
     double previousInput = 0.0; // last clamped input
     std::array<double, VcaTableSet::gainReductionPointCount> previousAntiderivatives {};
     unsigned previousKnown = 0; // bit i: previousAntiderivatives[i] holds curve i at previousInput
