@@ -61,6 +61,7 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
 
     smoothingCoeff = onePoleCoeff (0.01, sampleRate);
     toneOscIncrement = static_cast<float> (twoPi * 100.0 / sampleRate);
+    tonePhasor = {};
     outputLowpassCoeff = onePoleCoeff (0.18, sampleRate);
     transformerLowpassCoeff = static_cast<float> (std::clamp (1.0 - (48000.0 / sampleRate) * 0.028, 0.0, 1.0));
 
@@ -233,16 +234,20 @@ float ChannelStrip::mixConsoleOutput (float x) noexcept
         activity = 0.0f; // settled; keeps it out of denormals
 
     ambience.process (a);
-    const float phi = static_cast<float> (twoPi * ambience.humPhase);
-    const float hum = (std::sin (phi) + 0.03f * std::sin (3.0f * phi) + 0.01f * std::sin (5.0f * phi)) * humLevel * activity;
+    const float hum = ambience.humWave * humLevel * activity;
     const float sag = (1.0f + 0.4f * (ambience.railVoltage - ambience.railNominal) / ambience.railNominal) * y;
 
+    const float lastTonePhase = toneOscPhase;
     toneOscPhase += toneOscIncrement;
     if (toneOscPhase > twoPiF)
         toneOscPhase -= twoPiF;
+    // The float phase's steps are exact in double; they change only where the
+    // phase crosses a power of two or wraps.
+    tonePhasor.advance (static_cast<double> (toneOscPhase) - lastTonePhase, toneOscPhase);
+    const auto tone = static_cast<float> (tonePhasor.sine);
     noiseSeed = nextLcg (noiseSeed);
 
-    return hum + sag + toneLevel * std::sin (toneOscPhase) * activity + lcgToUnit (noiseSeed) * outputNoiseLevel;
+    return hum + sag + toneLevel * tone * activity + lcgToUnit (noiseSeed) * outputNoiseLevel;
 }
 
 // The equaliser (when switched in) and the amplifier after it, which runs
