@@ -20,6 +20,13 @@ float onePoleCoeff (double seconds, double rate) noexcept
 
 float dbToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
 
+// The same gain for every sample: the exponential in double costs a fraction
+// of the float power and gives the same value up to float rounding.
+float dbToGainPerSample (float db) noexcept
+{
+    return static_cast<float> (std::exp (std::numbers::ln10 * static_cast<double> (db / 20.0f)));
+}
+
 // 32-bit linear congruential generator; returns the new state.
 int32_t nextLcg (int32_t seed) noexcept
 {
@@ -173,7 +180,7 @@ float ChannelStrip::processSample (float x, float key) noexcept
     }
 
     if (g != 0.0f)
-        x = x * dbToGain (g);
+        x = x * dbToGainPerSample (g);
     x = vcaColour.process (x, g);
 
     float m = makeupGain;
@@ -182,7 +189,7 @@ float ChannelStrip::processSample (float x, float key) noexcept
         autoGainDb += (-cg - autoGainDb) * autoGainCoeff;
         if (std::abs (autoGainDb) < denormalGuard)
             autoGainDb = 0.0f; // settled; keeps it out of denormals
-        m = dbToGain (autoGainDb + makeupDb);
+        m = dbToGainPerSample (autoGainDb + makeupDb);
     }
     x = x * m;
 

@@ -38,6 +38,18 @@ float StripDynamics::smoothingCoeff (double timeMs) const noexcept
     return static_cast<float> (1.0 - std::exp (-1.0 / (std::max (timeMs, minTimeMs) * 0.001 * sampleRate)));
 }
 
+float StripDynamics::programCoeff (double timeMs) noexcept
+{
+    // The time often repeats from sample to sample (a transient lead or a
+    // gain change at its limit), and then so does the coefficient.
+    if (timeMs != lastProgramTimeMs)
+    {
+        lastProgramTimeMs = timeMs;
+        lastProgramCoeff = smoothingCoeff (timeMs);
+    }
+    return lastProgramCoeff;
+}
+
 void StripDynamics::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
@@ -49,6 +61,7 @@ void StripDynamics::prepare (double newSampleRate) noexcept
     gateOutDb = 0.0f;
     compGainDb = 0.0f;
 
+    lastProgramTimeMs = -1.0;
     peakReleaseCoeff = smoothingCoeff (peakReleaseMs);
     fastAttackCoeff = smoothingCoeff (fastAttackMs);
     gateEnvReleaseCoeff = smoothingCoeff (gateEnvReleaseMs);
@@ -102,11 +115,11 @@ float StripDynamics::compressorGain (float levelDb) noexcept
         else
         {
             const float lead = std::min (std::max (compFastEnvDb - compSlowEnvDb, 0.0f) / transientLeadDb, 1.0f);
-            coeff = smoothingCoeff (slowestAttackMs - attackSpeedUpMs * lead);
+            coeff = programCoeff (slowestAttackMs - attackSpeedUpMs * lead);
         }
     }
     else
-        coeff = compReleaseMs >= autoReleaseFromMs ? smoothingCoeff (autoReleaseMs (compGainDb)) : compFixedReleaseCoeff;
+        coeff = compReleaseMs >= autoReleaseFromMs ? programCoeff (autoReleaseMs (compGainDb)) : compFixedReleaseCoeff;
     compSlowEnvDb += coeff * (levelDb - compSlowEnvDb);
 
     const float over = compSlowEnvDb - compThresholdDb;
