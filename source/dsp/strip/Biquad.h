@@ -25,6 +25,13 @@ struct Biquad
         return y;
     }
 
+    // True when the section passes its input unchanged and stays at rest,
+    // so that processing can be skipped.
+    bool passesUnchanged() const noexcept
+    {
+        return b0 == 1.0 && b1 == 0.0 && b2 == 0.0 && a1 == 0.0 && a2 == 0.0 && s1 == 0.0 && s2 == 0.0;
+    }
+
     void clear() noexcept
     {
         s1 = 0.0;

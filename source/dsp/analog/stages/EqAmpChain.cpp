@@ -58,13 +58,21 @@ float EqAmpChain::process (float x) noexcept
     auto a = static_cast<float> (upsampler.process (oversamplingFactor * x));
     auto b = static_cast<float> (upsampler.processZeroInput());
 
-    // Every band and amplifier takes the signal phase and then the zero phase,
-    // just as when each phase runs through the whole chain in turn; stepping
-    // the two phases band by band lets the processor overlap their work.
+    // Every band filter and amplifier takes the signal phase and then the
+    // zero phase, just as when each phase runs through the whole chain in
+    // turn; stepping the two phases band by band lets the processor overlap
+    // their work.
     for (std::size_t i = 0; i < bandFilters.size(); ++i)
     {
-        a = bandAmps[i].process (static_cast<float> (bandFilters[i].process (a)));
-        b = bandAmps[i].process (static_cast<float> (bandFilters[i].process (b)));
+        // A 0 dB band at rest leaves both phases exactly as they are.
+        Biquad& filter = bandFilters[i];
+        if (! filter.passesUnchanged())
+        {
+            a = static_cast<float> (filter.process (a));
+            b = static_cast<float> (filter.process (b));
+        }
+        a = bandAmps[i].process (a);
+        b = bandAmps[i].process (b);
     }
 
     // Keep the signal phase; the zero phase only advances the filter.

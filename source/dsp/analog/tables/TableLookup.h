@@ -33,7 +33,8 @@ public:
     TransferCurveReader() = default;
     TransferCurveReader (const std::vector<double>& curve, double range, double step) noexcept
         : points (curve.data()),
-          lastIndex (curve.size() - 1),
+          lastIndex (static_cast<std::ptrdiff_t> (curve.size()) - 1),
+          lastPosition (static_cast<double> (lastIndex)),
           offset (range),
           inverseStep (1.0 / step)
     {
@@ -44,7 +45,7 @@ public:
         const double position = (input + offset) * inverseStep;
         if (! (position > 0.0))
             return points[0];
-        if (position >= static_cast<double> (lastIndex))
+        if (position >= lastPosition)
             return points[lastIndex];
         // position is positive here, so truncation is the floor.
         const auto index = static_cast<std::ptrdiff_t> (position);
@@ -55,6 +56,7 @@ public:
 private:
     const double* points = nullptr;
     std::ptrdiff_t lastIndex = 0;
+    double lastPosition = 0.0; // lastIndex as a position
     double offset = 0.0;      // the curve's range: input -range is point 0
     double inverseStep = 0.0;
 };
