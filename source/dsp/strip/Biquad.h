@@ -16,6 +16,22 @@ struct Biquad
         return y;
     }
 
+    // The same step for an input of exactly 0, whose feed-forward terms vanish.
+    double processZeroInput() noexcept
+    {
+        const double y = s1;
+        s1 = s2 - a1 * y;
+        s2 = -(a2 * y);
+        return y;
+    }
+
+    // True when the section passes its input unchanged and stays at rest,
+    // so that processing can be skipped.
+    bool passesUnchanged() const noexcept
+    {
+        return b0 == 1.0 && b1 == 0.0 && b2 == 0.0 && a1 == 0.0 && a2 == 0.0 && s1 == 0.0 && s2 == 0.0;
+    }
+
     void clear() noexcept
     {
         s1 = 0.0;

@@ -20,6 +20,13 @@ float onePoleCoeff (double seconds, double rate) noexcept
 
 float dbToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
 
+// The same gain for every sample: the exponential in double costs a fraction
+// of the float power and gives the same value up to float rounding.
+float dbToGainPerSample (float db) noexcept
+{
+    return static_cast<float> (std::exp (std::numbers::ln10 * static_cast<double> (db / 20.0f)));
+}
+
 // 32-bit linear congruential generator; returns the new state.
 int32_t nextLcg (int32_t seed) noexcept
 {
@@ -61,6 +68,7 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
 
     smoothingCoeff = onePoleCoeff (0.01, sampleRate);
     toneOscIncrement = static_cast<float> (twoPi * 100.0 / sampleRate);
+    tonePhasor = {};
     outputLowpassCoeff = onePoleCoeff (0.18, sampleRate);
     transformerLowpassCoeff = static_cast<float> (std::clamp (1.0 - (48000.0 / sampleRate) * 0.028, 0.0, 1.0));
 
@@ -172,14 +180,16 @@ float ChannelStrip::processSample (float x, float key) noexcept
     }
 
     if (g != 0.0f)
-        x = x * dbToGain (g);
+        x = x * dbToGainPerSample (g);
     x = vcaColour.process (x, g);
 
     float m = makeupGain;
     if (autoGain)
     {
         autoGainDb += (-cg - autoGainDb) * autoGainCoeff;
-        m = dbToGain (autoGainDb + makeupDb);
+        if (std::abs (autoGainDb) < denormalGuard)
+            autoGainDb = 0.0f; // settled; keeps it out of denormals
+        m = dbToGainPerSample (autoGainDb + makeupDb);
     }
     x = x * m;
 
@@ -227,18 +237,24 @@ float ChannelStrip::mixConsoleOutput (float x) noexcept
     const float b = a > activityThreshold ? 1.0f : 0.0f;
     const float rate = b > activity ? 0.02f : 0.0003f; // quick to rise, slow to fall
     activity += (b - activity) * rate;
+    if (activity < denormalGuard)
+        activity = 0.0f; // settled; keeps it out of denormals
 
     ambience.process (a);
-    const float phi = static_cast<float> (twoPi * ambience.humPhase);
-    const float hum = (std::sin (phi) + 0.03f * std::sin (3.0f * phi) + 0.01f * std::sin (5.0f * phi)) * humLevel * activity;
+    const float hum = ambience.humWave * humLevel * activity;
     const float sag = (1.0f + 0.4f * (ambience.railVoltage - ambience.railNominal) / ambience.railNominal) * y;
 
+    const float lastTonePhase = toneOscPhase;
     toneOscPhase += toneOscIncrement;
     if (toneOscPhase > twoPiF)
         toneOscPhase -= twoPiF;
+    // The float phase's steps are exact in double; they change only where the
+    // phase crosses a power of two or wraps.
+    tonePhasor.advance (static_cast<double> (toneOscPhase) - lastTonePhase, toneOscPhase);
+    const auto tone = static_cast<float> (tonePhasor.sine);
     noiseSeed = nextLcg (noiseSeed);
 
-    return hum + sag + toneLevel * std::sin (toneOscPhase) * activity + lcgToUnit (noiseSeed) * outputNoiseLevel;
+    return hum + sag + toneLevel * tone * activity + lcgToUnit (noiseSeed) * outputNoiseLevel;
 }
 
 // The equaliser (when switched in) and the amplifier after it, which runs

@@ -46,6 +46,7 @@ public:
     int32_t noiseSeed = 909091;
     float toneOscPhase = 0.0f;
     float toneOscIncrement = 0.0f;
+    SinePhasor tonePhasor; // at toneOscPhase
     float outputLowpass = 0.0f;
     float outputLowpassCoeff = 0.0f;
     float transformerLowpass = 0.0f;

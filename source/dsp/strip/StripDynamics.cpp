@@ -20,6 +20,9 @@ constexpr float limiterRatio = 1000.0f;
 constexpr double gateAttackMs = 1.0;
 constexpr double gateEnvReleaseMs = 32.0;
 constexpr float minGateHysteresisDb = 1.0f;
+// A gain settling towards 0 dB would end up stuck among the denormals, which
+// are slow on most CPUs; far above them it is 0 dB to any precision.
+constexpr float settledGainDb = 1e-25f;
 
 // Automatic release: 60 ms near 0 dB of gain reduction, 400 ms at 6 dB,
 // 2400 ms at 12 dB and more.
@@ -35,6 +38,18 @@ float StripDynamics::smoothingCoeff (double timeMs) const noexcept
     return static_cast<float> (1.0 - std::exp (-1.0 / (std::max (timeMs, minTimeMs) * 0.001 * sampleRate)));
 }
 
+float StripDynamics::programCoeff (double timeMs) noexcept
+{
+    // The time often repeats from sample to sample (a transient lead or a
+    // gain change at its limit), and then so does the coefficient.
+    if (timeMs != lastProgramTimeMs)
+    {
+        lastProgramTimeMs = timeMs;
+        lastProgramCoeff = smoothingCoeff (timeMs);
+    }
+    return lastProgramCoeff;
+}
+
 void StripDynamics::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
@@ -46,6 +61,7 @@ void StripDynamics::prepare (double newSampleRate) noexcept
     gateOutDb = 0.0f;
     compGainDb = 0.0f;
 
+    lastProgramTimeMs = -1.0;
     peakReleaseCoeff = smoothingCoeff (peakReleaseMs);
     fastAttackCoeff = smoothingCoeff (fastAttackMs);
     gateEnvReleaseCoeff = smoothingCoeff (gateEnvReleaseMs);
@@ -99,11 +115,11 @@ float StripDynamics::compressorGain (float levelDb) noexcept
         else
         {
             const float lead = std::min (std::max (compFastEnvDb - compSlowEnvDb, 0.0f) / transientLeadDb, 1.0f);
-            coeff = smoothingCoeff (slowestAttackMs - attackSpeedUpMs * lead);
+            coeff = programCoeff (slowestAttackMs - attackSpeedUpMs * lead);
         }
     }
     else
-        coeff = compReleaseMs >= autoReleaseFromMs ? smoothingCoeff (autoReleaseMs (compGainDb)) : compFixedReleaseCoeff;
+        coeff = compReleaseMs >= autoReleaseFromMs ? programCoeff (autoReleaseMs (compGainDb)) : compFixedReleaseCoeff;
     compSlowEnvDb += coeff * (levelDb - compSlowEnvDb);
 
     const float over = compSlowEnvDb - compThresholdDb;
@@ -138,5 +154,7 @@ float StripDynamics::gateGain (float levelDb) noexcept
         target = std::min (0.0f, std::max (gateEnvDb - closeDb, -gateRangeDb));
 
     gateGainDb += (target > gateGainDb ? gateAttackCoeff : gateReleaseCoeff) * (target - gateGainDb);
+    if (std::abs (gateGainDb) < settledGainDb)
+        gateGainDb = 0.0f;
     return gateGainDb;
 }

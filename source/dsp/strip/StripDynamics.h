@@ -45,11 +45,16 @@ struct StripDynamics
 private:
     float gateGain (float levelDb) noexcept;
     float smoothingCoeff (double timeMs) const noexcept;
+    // smoothingCoeff for the time constants that follow the program, which
+    // change from sample to sample.
+    float programCoeff (double timeMs) noexcept;
 
     // Coefficients of the fixed time constants, set in prepare and update.
     float fastAttackCoeff = 1.0f, peakReleaseCoeff = 1.0f;
     float compFixedReleaseCoeff = 1.0f;
     float gateAttackCoeff = 1.0f, gateEnvReleaseCoeff = 1.0f, gateReleaseCoeff = 1.0f;
+    double lastProgramTimeMs = -1.0; // no time yet
+    float lastProgramCoeff = 1.0f;
 };
 
 // The compressor's gain change as the meters and the stereo link read it:

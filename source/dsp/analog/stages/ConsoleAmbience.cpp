@@ -7,19 +7,33 @@
 namespace
 {
 constexpr float twoPiF = 2.0f * std::numbers::pi_v<float>;
+constexpr double twoPi = 2.0 * std::numbers::pi;
 constexpr float humAmplitude = 1e-4f;
 constexpr float rippleHz = 100.0f;        // full-wave rectified 50 Hz mains
 constexpr float chargeRecoveryPerSecond = 2.0f;
 constexpr double tickSeconds = 0.001;
 constexpr float supplyNoiseDepth = 0.02f;
 constexpr float railNoiseDepth = 3e-4f;
+const double cosHalfRadian = std::cos (0.5);
+const double sinHalfRadian = std::sin (0.5);
 } // namespace
+
+float humWaveform (double s) noexcept
+{
+    // sin 3x and sin 5x as polynomials in s = sin x.
+    const double s2 = s * s;
+    const double third = s * (3.0 - 4.0 * s2);
+    const double fifth = s * (5.0 - 20.0 * s2 + 16.0 * s2 * s2);
+    return static_cast<float> (s + 0.03 * third + 0.01 * fifth);
+}
 
 void ConsoleAmbience::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     humPhase = 0.0;
     humHz = 50.0f;
+    humPhasor = {};
+    ripplePhasor = {};
     supplyDrift.configure (1, 1e-5f, -0.05f, 0.05f);
     mainsDrift.configure (2, 5e-5f, -0.004f, 0.004f);
     supplyNoise.reseed (3);
@@ -51,21 +65,31 @@ void ConsoleAmbience::prepare (double newSampleRate) noexcept
 
 void ConsoleAmbience::process (float level) noexcept
 {
-    humPhase += (1.0 + mainsDrift.value) * humHz / sampleRate;
+    const double humStep = (1.0 + mainsDrift.value) * humHz / sampleRate;
+    humPhase += humStep;
     if (humPhase >= 1.0)
         humPhase -= 1.0;
-    const float theta = twoPiF * static_cast<float> (humPhase);
-    const float hum = humAmplitude * (std::sin (theta) + 0.03f * std::sin (3.0f * theta) + 0.01f * std::sin (5.0f * theta));
+    // The step changes at every millisecond tick, which keeps the phasor exact.
+    humPhasor.advance (twoPi * humStep, twoPi * humPhase);
+    humWave = humWaveform (humPhasor.sine);
+    const float hum = humAmplitude * humWave;
 
     const float load = 0.5f * level + 0.05f;
     loadCurrent = load * railLoadScale;
 
     charge += (1.0f - charge) * chargeCoeff;
 
+    const float lastRipplePhase = ripplePhase;
     ripplePhase += rippleIncrement;
     if (ripplePhase >= 1.0f)
         ripplePhase -= 1.0f;
-    const float ripple = 1.4f * std::abs (std::sin (twoPiF * ripplePhase)) - 0.6f + 0.3f * std::sin (2.0f * twoPiF * ripplePhase + 0.5f);
+    // The float phase's steps are exact in double; they change only where the
+    // phase crosses a power of two or wraps.
+    ripplePhasor.advance (twoPi * (static_cast<double> (ripplePhase) - lastRipplePhase), twoPi * ripplePhase);
+    const double s = ripplePhasor.sine, c = ripplePhasor.cosine;
+    // sin (2 theta + 0.5) from sin and cos of theta.
+    const double secondHarmonic = 2.0 * s * c * cosHalfRadian + (c * c - s * s) * sinHalfRadian;
+    const float ripple = static_cast<float> (1.4 * std::abs (s) - 0.6 + 0.3 * secondHarmonic);
     rippleFilterState += rippleFilterCoeff * (ripple - rippleFilterState);
 
     railVoltage = (1.0f + noiseFactor) * charge * railNominal - loadCurrent

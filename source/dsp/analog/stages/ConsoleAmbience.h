@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RandomWalk.h"
+#include "SinePhasor.h"
 #include "SlowNoise.h"
 
 #include <random>
@@ -8,7 +9,7 @@
 // The slowly wandering environment of a console channel: the mains hum phase
 // (50 Hz with a drifting frequency) and the +18.5 V supply rail with load sag,
 // rectifier ripple, drift, noise and occasional sag events. It leaves the audio
-// alone; the strip reads humPhase, railNominal and railVoltage after process.
+// alone; the strip reads humWave, railNominal and railVoltage after process.
 // Fixed seeds make every prepare replay the same random sequences.
 struct ConsoleAmbience
 {
@@ -18,6 +19,7 @@ struct ConsoleAmbience
 
     double sampleRate = 48000.0;
     double humPhase = 0.0; // cycles, 0 .. 1
+    float humWave = 0.0f;  // humWaveform at humPhase
     float humHz = 50.0f;
     RandomWalk supplyDrift;
     RandomWalk mainsDrift;
@@ -46,6 +48,9 @@ struct ConsoleAmbience
 private:
     void millisecondTick() noexcept;
 
+    SinePhasor humPhasor;    // at humPhase
+    SinePhasor ripplePhasor; // at ripplePhase
+
     // Per-rate constants, set in prepare.
     unsigned tickPeriodSamples = 48;
     float chargeCoeff = 0.0f;
@@ -53,3 +58,6 @@ private:
     float rippleFilterCoeff = 0.0f;
     float sagDecayPerTick = 1.0f;
 };
+
+// The mains hum's waveform, sin x + 0.03 sin 3x + 0.01 sin 5x, from s = sin x.
+float humWaveform (double s) noexcept;

@@ -42,3 +42,11 @@ double EllipticHalfBand::process (double x) noexcept
         x = section.process (x);
     return x;
 }
+
+double EllipticHalfBand::processZeroInput() noexcept
+{
+    double x = sections[0].processZeroInput();
+    for (std::size_t i = 1; i < sections.size(); ++i)
+        x = sections[i].process (x);
+    return x;
+}

@@ -14,6 +14,8 @@ public:
 
     void clear() noexcept;
     double process (double x) noexcept;
+    // process (0.0), skipping the first section's products with the zero input.
+    double processZeroInput() noexcept;
 
 private:
     std::array<Biquad, 5> sections;

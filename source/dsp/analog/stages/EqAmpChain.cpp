@@ -53,11 +53,27 @@ float EqAmpChain::processBands (float x) noexcept
 
 float EqAmpChain::process (float x) noexcept
 {
-    // Zero insertion halves the level; the factor restores it.
-    const double signalPhase = upsampler.process (oversamplingFactor * x);
-    const float a = processBands (static_cast<float> (signalPhase));
-    const double zeroPhase = upsampler.process (0.0);
-    const float b = processBands (static_cast<float> (zeroPhase));
+    // Zero insertion halves the level; the factor restores it. The inserted
+    // zero only advances the up-sampler.
+    auto a = static_cast<float> (upsampler.process (oversamplingFactor * x));
+    auto b = static_cast<float> (upsampler.processZeroInput());
+
+    // Every band filter and amplifier takes the signal phase and then the
+    // zero phase, just as when each phase runs through the whole chain in
+    // turn; stepping the two phases band by band lets the processor overlap
+    // their work.
+    for (std::size_t i = 0; i < bandFilters.size(); ++i)
+    {
+        // A 0 dB band at rest leaves both phases exactly as they are.
+        Biquad& filter = bandFilters[i];
+        if (! filter.passesUnchanged())
+        {
+            a = static_cast<float> (filter.process (a));
+            b = static_cast<float> (filter.process (b));
+        }
+        a = bandAmps[i].process (a);
+        b = bandAmps[i].process (b);
+    }
 
     // Keep the signal phase; the zero phase only advances the filter.
     const double y = downsampler.process (a);

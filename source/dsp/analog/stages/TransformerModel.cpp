@@ -47,6 +47,12 @@ void TransformerModel::reset() noexcept
 
 float TransformerModel::process (float x) noexcept
 {
+    // Reciprocals of the parameters, which the processor works out while the
+    // state-dependent part runs, so that the recursion multiplies instead of
+    // waiting for divisions.
+    const double inverseShape = 1.0 / static_cast<double> (shape);
+    const float inverseSaturation = 1.0f / saturation;
+
     field = field - leakCoeff * field + inputCoeff * x;
     const float deltaField = field - previousField;
     const float direction = deltaField >= 0.0f ? 1.0f : -1.0f;
@@ -54,7 +60,7 @@ float TransformerModel::process (float x) noexcept
     const float effectiveField = field + coupling * magnetisation;
 
     // Anhysteretic magnetisation and its slope with respect to the field.
-    const LangevinPoint curve = langevin (static_cast<double> (effectiveField) / shape);
+    const LangevinPoint curve = langevin (static_cast<double> (effectiveField) * inverseShape);
     const float anhysteretic = static_cast<float> (saturation * curve.value);
     const float anhystereticSlope = static_cast<float> (saturation / shape * curve.slope);
 
@@ -62,13 +68,15 @@ float TransformerModel::process (float x) noexcept
                                                         minPinningFraction * pinning);
     const float reversibleDenominator = awayFromZero (1.0f - coupling * reversibility * anhystereticSlope,
                                                       minReversibleDenominator);
-    const float slope = (reversibility * anhystereticSlope
-                         + (1.0f - reversibility) * (anhysteretic - magnetisation) / irreversibleDenominator)
-                      / reversibleDenominator;
+    // (c dMan/dH + (1 - c) (Man - M) / irreversible) / reversible, over one
+    // common denominator.
+    const float slope = (reversibility * anhystereticSlope * irreversibleDenominator
+                         + (1.0f - reversibility) * (anhysteretic - magnetisation))
+                      / (irreversibleDenominator * reversibleDenominator);
 
     magnetisation = std::clamp (magnetisation + std::max (0.0f, slope) * deltaField, -saturation, saturation);
     previousField = field;
 
-    const float m = magnetisation / saturation;
+    const float m = magnetisation * inverseSaturation;
     return x * (1.0f - amount * oddOrderCoeff * m * m + amount * evenOrderCoeff * m * std::abs (m));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dsp/analog/tables/TableLookup.h"
 #include "dsp/analog/tables/VcaTableSet.h"
+
+#include <array>
 
 // The distortion of the transistor gain cell for the present amount of gain
 // reduction, added to a signal whose gain has already been changed: the two
@@ -17,6 +20,15 @@ public:
     float process (float x, float gainDb) noexcept;
 
 private:
+    // Curve's antiderivative at previousInput: kept from the last sample when
+    // that sample read the same curve, looked up otherwise.
+    double previousAntiderivativeAt (int curve) const noexcept;
+    void keepAntiderivative (int curve, double value) noexcept;
+
     const VcaTableSet* tables = nullptr;
+    std::array<TransferCurveReader, VcaTableSet::gainReductionPointCount> deviationAt;
+    std::array<TransferCurveReader, VcaTableSet::gainReductionPointCount> antiderivativeAt;
     double previousInput = 0.0; // last clamped input
+    std::array<double, VcaTableSet::gainReductionPointCount> previousAntiderivatives {};
+    unsigned previousKnown = 0; // bit i: previousAntiderivatives[i] holds curve i at previousInput
 };
