@@ -2,6 +2,7 @@
 
 #include "BandOrder.h"
 #include "BandedLu.h"
+#include "BipolarTransistor.h"
 #include "DenseLu.h"
 
 #include <algorithm>
@@ -37,6 +38,11 @@ double largestMagnitude (const std::vector<double>& v) noexcept
     for (double e : v)
         m = std::max (m, std::abs (e));
     return m;
+}
+
+bool allFinite (const std::vector<double>& v) noexcept
+{
+    return std::all_of (v.begin(), v.end(), [] (double e) { return std::isfinite (e); });
 }
 } // namespace
 
@@ -171,15 +177,68 @@ void Circuit::prepare (double sampleRate)
         std::fill (x.begin(), x.end(), 0.0);
     }
 
+    prepareNewtonKernels();
     findSparsePatterns();
     std::fill (xPrev.begin(), xPrev.end(), 0.0);
     time = 0.0;
 }
 
+void Circuit::prepareNewtonKernels()
+{
+    const int n = variableCount();
+    nonlinearComponents.clear();
+    std::vector<const BipolarTransistor*> bipolars;
+    useTransistorBank = true;
+    for (auto& c : components)
+    {
+        if (! c->isNonlinear())
+            continue;
+        nonlinearComponents.push_back (c.get());
+        if (const auto* q = dynamic_cast<const BipolarTransistor*> (c.get()))
+            bipolars.push_back (q);
+        else
+            useTransistorBank = false;
+    }
+    transistors.assign (useTransistorBank ? bipolars : std::vector<const BipolarTransistor*> {}, n);
+    companionCapacitances = ! useTransistorBank || transistors.stampsCapacitances();
+
+    nonlinearEntries.clear();
+    for (auto [i, j] : nonlinearPositions)
+        nonlinearEntries.push_back (i * n + j);
+    jacobianHoldsLinearPart = false;
+
+    // J = Jlin + companions, so without a -0 in Jlin it never holds one (a sum
+    // is -0 only when both terms are): the condition of the zero-skipping
+    // factorisations.
+    jacobianHasNoNegativeZero = std::none_of (Jlin.values.begin(), Jlin.values.end(),
+                                              [] (double v) { return v == 0.0 && std::signbit (v); });
+    useSparseBand = useBanded && jacobianHasNoNegativeZero;
+    bandEntries.clear();
+    bandNeedsFullCopy = true;
+    if (! useSparseBand)
+        return;
+    DenseMatrix pattern;
+    pattern.resize (n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (Jlin (i, j) != 0.0)
+                pattern (bandPosition[static_cast<size_t> (i)], bandPosition[static_cast<size_t> (j)]) = 1.0;
+    for (auto [i, j] : nonlinearPositions)
+        pattern (bandPosition[static_cast<size_t> (i)], bandPosition[static_cast<size_t> (j)]) = 1.0;
+    sparseBand.analyse (pattern, bandwidth);
+    for (int32_t e : sparseBand.entries())
+    {
+        const int oi = bandOrder[static_cast<size_t> (e / n)];
+        const int oj = bandOrder[static_cast<size_t> (e % n)];
+        bandEntries.emplace_back (e, oi * n + oj);
+    }
+}
+
 // Column lists of the entries that can be non-zero: in J, those of Jlin and
-// the recorded nonlinear positions; in C + Cnl, those of C and every entry the
-// nonlinear stamps wrote while probing (a diffusion capacitance is never
-// exactly zero where it is stamped).
+// the recorded nonlinear positions; in C + Cnl, those of C and, when the
+// transistors have diffusion capacitances, every entry the nonlinear stamps
+// wrote while probing (a diffusion capacitance is never exactly zero where it
+// is stamped).
 void Circuit::findSparsePatterns()
 {
     const int n = variableCount();
@@ -187,11 +246,13 @@ void Circuit::findSparsePatterns()
     for (auto [i, j] : nonlinearPositions)
     {
         jacobianPattern (i, j) = 1.0;
-        historyPattern (i, j) = 1.0;
+        if (companionCapacitances)
+            historyPattern (i, j) = 1.0;
     }
-    for (size_t k = 0; k < Cnl.values.size(); ++k)
-        if (Cnl.values[k] != 0.0)
-            historyPattern.values[k] = 1.0;
+    if (companionCapacitances)
+        for (size_t k = 0; k < Cnl.values.size(); ++k)
+            if (Cnl.values[k] != 0.0)
+                historyPattern.values[k] = 1.0;
     auto collect = [n] (const DenseMatrix& pattern, std::vector<SparseRow>& rows, std::vector<int32_t>& columns) {
         rows.clear();
         columns.clear();
@@ -206,10 +267,6 @@ void Circuit::findSparsePatterns()
     };
     collect (jacobianPattern, jacobianRows, jacobianColumns);
     collect (historyPattern, historyRows, historyColumns);
-    nonlinearComponents.clear();
-    for (auto& c : components)
-        if (c->isNonlinear())
-            nonlinearComponents.push_back (c.get());
 }
 
 void Circuit::stampSources (double atTime)
@@ -278,45 +335,15 @@ void Circuit::newtonStep()
 {
     const int n = variableCount();
     newtonIterations = 0;
+    if (! companionCapacitances)
+        computeHistory (allFinite (xPrev));
     for (int it = 0; it < newtonMaxIterations; ++it)
     {
-        for (auto [i, j] : nonlinearPositions)
-        {
-            Gnl (i, j) = 0.0;
-            Cnl (i, j) = 0.0;
-        }
-        std::fill (inl.begin(), inl.end(), 0.0);
-        stampNonlinearAt (dt);
-
-        J.values = Jlin.values;
-        for (auto [i, j] : nonlinearPositions)
-            J (i, j) += Cnl (i, j) / dt + Gnl (i, j);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const double* cRow = C.row (i);
-            const double* cnlRow = Cnl.row (i);
-            const auto [hBegin, hEnd] = historyRows[static_cast<size_t> (i)];
-            double sum = 0.0;
-            for (int32_t e = hBegin; e < hEnd; ++e)
-            {
-                const int32_t j = historyColumns[static_cast<size_t> (e)];
-                sum += (cRow[j] + cnlRow[j]) * xPrev[static_cast<size_t> (j)];
-            }
-            history[static_cast<size_t> (i)] = sum / dt;
-            rhs[static_cast<size_t> (i)] = b[static_cast<size_t> (i)] + inl[static_cast<size_t> (i)];
-
-            const double* jRow = J.row (i);
-            const auto [jBegin, jEnd] = jacobianRows[static_cast<size_t> (i)];
-            double product = 0.0;
-            for (int32_t e = jBegin; e < jEnd; ++e)
-            {
-                const int32_t j = jacobianColumns[static_cast<size_t> (e)];
-                product += jRow[j] * x[static_cast<size_t> (j)];
-            }
-            r[static_cast<size_t> (i)] = product - history[static_cast<size_t> (i)] - rhs[static_cast<size_t> (i)];
-            d[static_cast<size_t> (i)] = -r[static_cast<size_t> (i)];
-        }
+        stampCompanions();
+        assembleJacobian();
+        if (companionCapacitances)
+            computeHistory (allFinite (xPrev));
+        computeResidual (allFinite (x));
 
         newtonIterations = it + 1;
         if (! solveNewtonUpdate())
@@ -333,30 +360,112 @@ void Circuit::newtonStep()
     }
 }
 
+// Companions at the estimate x: the nonlinear positions of Gnl and Cnl start
+// from zero (Cnl is zero throughout without diffusion capacitances).
+void Circuit::stampCompanions()
+{
+    for (int32_t e : nonlinearEntries)
+        Gnl.values[static_cast<size_t> (e)] = 0.0;
+    if (companionCapacitances)
+        for (int32_t e : nonlinearEntries)
+            Cnl.values[static_cast<size_t> (e)] = 0.0;
+    std::fill (inl.begin(), inl.end(), 0.0);
+    if (useTransistorBank)
+        transistors.stamp (x.data(), Gnl.values.data(), Cnl.values.data(), inl.data());
+    else
+        stampNonlinearAt (dt);
+}
+
+// J = Jlin + Cnl / dt + Gnl. Only the nonlinear positions change between
+// iterations; with Cnl zero, Cnl / dt + Gnl is Gnl itself (Gnl, summed from
+// +0, is never -0).
+void Circuit::assembleJacobian() noexcept
+{
+    if (! jacobianHoldsLinearPart)
+    {
+        std::copy (Jlin.values.begin(), Jlin.values.end(), J.values.begin());
+        jacobianHoldsLinearPart = true;
+    }
+    double* j = J.values.data();
+    const double* linear = Jlin.values.data();
+    const double* g = Gnl.values.data();
+    const double* c = Cnl.values.data();
+    if (companionCapacitances)
+        for (int32_t e : nonlinearEntries)
+            j[e] = linear[e] + (c[e] / dt + g[e]);
+    else
+        for (int32_t e : nonlinearEntries)
+            j[e] = linear[e] + g[e];
+}
+
+// history = (C + Cnl) xPrev / dt, over the listed columns or all of them.
+void Circuit::computeHistory (bool sparse) noexcept
+{
+    const int n = variableCount();
+    for (int i = 0; i < n; ++i)
+    {
+        const double* cRow = C.row (i);
+        const double* cnlRow = Cnl.row (i);
+        double sum = 0.0;
+        if (sparse)
+        {
+            const auto [begin, end] = historyRows[static_cast<size_t> (i)];
+            for (int32_t e = begin; e < end; ++e)
+            {
+                const int32_t j = historyColumns[static_cast<size_t> (e)];
+                sum += (cRow[j] + cnlRow[j]) * xPrev[static_cast<size_t> (j)];
+            }
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+                sum += (cRow[j] + cnlRow[j]) * xPrev[static_cast<size_t> (j)];
+        }
+        history[static_cast<size_t> (i)] = sum / dt;
+    }
+}
+
+// r = J x - history - (b + inl) and the Newton direction d = -r.
+void Circuit::computeResidual (bool sparse) noexcept
+{
+    const int n = variableCount();
+    for (int i = 0; i < n; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        rhs[k] = b[k] + inl[k];
+        const double* jRow = J.row (i);
+        double product = 0.0;
+        if (sparse)
+        {
+            const auto [begin, end] = jacobianRows[k];
+            for (int32_t e = begin; e < end; ++e)
+            {
+                const int32_t j = jacobianColumns[static_cast<size_t> (e)];
+                product += jRow[j] * x[static_cast<size_t> (j)];
+            }
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+                product += jRow[j] * x[static_cast<size_t> (j)];
+        }
+        r[k] = product - history[k] - rhs[k];
+        d[k] = -r[k];
+    }
+}
+
 // Solves J * update = d, leaving the update in d; false when J is singular.
 bool Circuit::solveNewtonUpdate() noexcept
 {
+    if (useBanded && solveBanded())
+        return true;
     const int n = variableCount();
-    if (useBanded)
+    // J is freshly assembled here, so it holds no -0 when Jlin holds none.
+    jacobianHoldsLinearPart = false;
+    const auto zeroRows = jacobianHasNoNegativeZero ? ZeroMultiplierRows::skip : ZeroMultiplierRows::update;
+    if (! factorDenseLu (J, pivotPermutation, zeroRows))
     {
-        for (int i = 0; i < n; ++i)
-        {
-            const int oi = bandOrder[static_cast<size_t> (i)];
-            const int bandEnd = std::min (n, i + bandwidth + 1);
-            for (int j = std::max (0, i - bandwidth); j < bandEnd; ++j)
-                banded (i, j) = J (oi, bandOrder[static_cast<size_t> (j)]);
-            bandedVector[static_cast<size_t> (i)] = d[static_cast<size_t> (oi)];
-        }
-        if (factorBandedLu (banded, bandwidth))
-        {
-            solveBandedLu (banded, bandwidth, bandedVector);
-            for (int i = 0; i < n; ++i)
-                d[static_cast<size_t> (bandOrder[static_cast<size_t> (i)])] = bandedVector[static_cast<size_t> (i)];
-            return true;
-        }
-    }
-    if (! factorDenseLu (J, pivotPermutation))
-    {
+        // The partly factored matrix may hold -0 multipliers: no skipping.
         for (int i = 0; i < n; ++i)
             J (i, i) += singularRescue;
         if (! factorDenseLu (J, pivotPermutation))
@@ -367,9 +476,68 @@ bool Circuit::solveNewtonUpdate() noexcept
     return true;
 }
 
+// The banded path in the band order; false when its factorisation meets a
+// zero pivot.
+bool Circuit::solveBanded() noexcept
+{
+    const int n = variableCount();
+    if (! useSparseBand || bandNeedsFullCopy)
+    {
+        copyBandFromJacobian();
+        bandNeedsFullCopy = false;
+    }
+    else
+    {
+        for (auto [bandedEntry, jacobianEntry] : bandEntries)
+            banded.values[static_cast<size_t> (bandedEntry)] = J.values[static_cast<size_t> (jacobianEntry)];
+    }
+    for (int i = 0; i < n; ++i)
+        bandedVector[static_cast<size_t> (i)] = d[static_cast<size_t> (bandOrder[static_cast<size_t> (i)])];
+
+    bool factored = false;
+    if (useSparseBand)
+    {
+        const auto result = sparseBand.factor (banded);
+        if (result == SparseBandedLu::Result::needsPlainFactor)
+        {
+            copyBandFromJacobian();
+            factored = factorBandedLu (banded, bandwidth);
+            bandNeedsFullCopy = true; // the plain factorisation wrote the whole band
+        }
+        else
+        {
+            factored = result == SparseBandedLu::Result::factored;
+        }
+    }
+    else
+    {
+        factored = factorBandedLu (banded, bandwidth);
+    }
+    if (! factored)
+        return false;
+    solveBandedLu (banded, bandwidth, bandedVector);
+    for (int i = 0; i < n; ++i)
+        d[static_cast<size_t> (bandOrder[static_cast<size_t> (i)])] = bandedVector[static_cast<size_t> (i)];
+    return true;
+}
+
+// J in the band order, within the band that the banded LU reads.
+void Circuit::copyBandFromJacobian() noexcept
+{
+    const int n = variableCount();
+    for (int i = 0; i < n; ++i)
+    {
+        const int oi = bandOrder[static_cast<size_t> (i)];
+        const int bandEnd = std::min (n, i + bandwidth + 1);
+        for (int j = std::max (0, i - bandwidth); j < bandEnd; ++j)
+            banded (i, j) = J (oi, bandOrder[static_cast<size_t> (j)]);
+    }
+}
+
 bool Circuit::solveOperatingPoint()
 {
     const int n = variableCount();
+    jacobianHoldsLinearPart = false;
     stampSources (0.0);
     std::fill (x.begin(), x.end(), 0.0);
     for (int it = 0; it < operatingPointMaxIterations; ++it)

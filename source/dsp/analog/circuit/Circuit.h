@@ -2,6 +2,8 @@
 
 #include "Component.h"
 #include "DenseMatrix.h"
+#include "SparseBandedLu.h"
+#include "TransistorBank.h"
 
 #include <memory>
 #include <string>
@@ -49,10 +51,17 @@ public:
 
 private:
     void findSparsePatterns();
+    void prepareNewtonKernels();
     void stampSources (double atTime);
     void stampNonlinearAt (double stampDt);
     void newtonStep();
+    void stampCompanions();
+    void assembleJacobian() noexcept;
+    void computeHistory (bool sparse) noexcept;
+    void computeResidual (bool sparse) noexcept;
     bool solveNewtonUpdate() noexcept;
+    bool solveBanded() noexcept;
+    void copyBandFromJacobian() noexcept;
 
     std::vector<std::string> nodeNames;
     std::vector<std::unique_ptr<Component>> components;
@@ -68,16 +77,34 @@ private:
     std::vector<double> inputs;
     std::vector<int> emptyDiagonal;
     std::vector<std::pair<int32_t, int32_t>> nonlinearPositions;
-    // Speed-ups that keep every result bit for bit: the products below skip
-    // only entries that are exactly zero, and the banded copy only reads the
-    // band that the banded LU touches.
-    struct SparseRow { int32_t begin, end; }; // range in the column list
-    std::vector<SparseRow> jacobianRows, historyRows;
-    std::vector<int32_t> jacobianColumns, historyColumns;
-    std::vector<Component*> nonlinearComponents;
     std::vector<int> bandOrder, bandPosition;
     int bandwidth = 0;
     bool useBanded = false;
+
+    // Speed-ups of the Newton iteration that keep every result bit for bit.
+    // Row products skip only entries that are exactly zero (exact while the
+    // solution is finite; a non-finite one switches to complete rows).
+    struct SparseRow { int32_t begin, end; }; // range in the column list
+    std::vector<SparseRow> jacobianRows, historyRows;
+    std::vector<int32_t> jacobianColumns, historyColumns;
+    std::vector<int32_t> nonlinearEntries; // flat indices of nonlinearPositions
+    std::vector<Component*> nonlinearComponents;
+    // The transistors stamped directly, when they are the only nonlinear parts.
+    TransistorBank transistors;
+    bool useTransistorBank = false;
+    // Without diffusion capacitances Cnl stays zero: history is fixed per step
+    // and the Jacobian entries need no Cnl / dt term.
+    bool companionCapacitances = true;
+    // J equals Jlin outside the nonlinear positions until a dense
+    // factorisation overwrites it.
+    bool jacobianHoldsLinearPart = false;
+    // The banded factorisation on the filled pattern only, and the band
+    // entries it uses as (banded, J) flat index pairs.
+    SparseBandedLu sparseBand;
+    bool useSparseBand = false;
+    bool jacobianHasNoNegativeZero = false;
+    std::vector<std::pair<int32_t, int32_t>> bandEntries;
+    bool bandNeedsFullCopy = true;
 
     int newtonIterations = 0;
 };

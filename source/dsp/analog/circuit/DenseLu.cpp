@@ -1,11 +1,12 @@
 #include "DenseLu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace pccn
 {
-bool factorDenseLu (DenseMatrix& a, std::vector<int>& permutation) noexcept
+bool factorDenseLu (DenseMatrix& a, std::vector<int>& permutation, ZeroMultiplierRows zeroRows) noexcept
 {
     const int n = a.rows;
     for (int i = 0; i < n; ++i)
@@ -31,11 +32,15 @@ bool factorDenseLu (DenseMatrix& a, std::vector<int>& permutation) noexcept
             std::swap (permutation[static_cast<size_t> (i)], permutation[static_cast<size_t> (pivotRow)]);
         }
         const double* pivot = a.row (i);
+        const bool skipZeroRows = zeroRows == ZeroMultiplierRows::skip
+                               && std::all_of (pivot + i + 1, pivot + n, [] (double v) { return std::isfinite (v); });
         for (int k = i + 1; k < n; ++k)
         {
             double* row = a.row (k);
             row[i] /= pivot[i];
             const double factor = row[i];
+            if (factor == 0.0 && skipZeroRows)
+                continue;
             for (int l = i + 1; l < n; ++l)
                 row[l] -= factor * pivot[l];
         }
