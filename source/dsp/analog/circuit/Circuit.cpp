@@ -92,9 +92,9 @@ void Circuit::prepare (double sampleRate)
 {
     dt = 1.0 / sampleRate;
     const int n = variableCount();
-    for (DenseMatrix* m : { &G, &C, &Gnl, &Cnl, &J, &Jlin, &structure, &banded })
+    for (DenseMatrix* m : { &G, &C, &Gnl, &Cnl, &J, &Jlin, &structure })
         m->resize (n, n);
-    for (std::vector<double>* v : { &b, &inl, &x, &xPrev, &d, &r, &history, &rhs, &bandedVector, &bandedSolution })
+    for (std::vector<double>* v : { &b, &inl, &x, &xPrev, &d, &r, &history, &rhs, &bandedVector })
         v->assign (static_cast<size_t> (n), 0.0);
     pivotPermutation.assign (static_cast<size_t> (n), 0);
     inputs.assign (components.size(), 0.0);
@@ -208,29 +208,28 @@ void Circuit::prepareNewtonKernels()
     jacobianHoldsLinearPart = false;
 
     // J = Jlin + companions, so without a -0 in Jlin it never holds one (a sum
-    // is -0 only when both terms are): the condition of the zero-skipping
-    // factorisations.
+    // is -0 only when both terms are).
     jacobianHasNoNegativeZero = std::none_of (Jlin.values.begin(), Jlin.values.end(),
                                               [] (double v) { return v == 0.0 && std::signbit (v); });
-    useSparseBand = useBanded && jacobianHasNoNegativeZero;
-    bandEntries.clear();
-    bandNeedsFullCopy = true;
-    if (! useSparseBand)
+
+    // The banded LU reads only the band; the nonlinear positions lie inside
+    // it, since they are part of the structure the band order was found for.
+    bandedLinear.resize (n, bandwidth);
+    banded.resize (n, bandwidth);
+    nonlinearBandEntries.clear();
+    if (! useBanded)
         return;
-    DenseMatrix pattern;
-    pattern.resize (n, n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            if (Jlin (i, j) != 0.0)
-                pattern (bandPosition[static_cast<size_t> (i)], bandPosition[static_cast<size_t> (j)]) = 1.0;
-    for (auto [i, j] : nonlinearPositions)
-        pattern (bandPosition[static_cast<size_t> (i)], bandPosition[static_cast<size_t> (j)]) = 1.0;
-    sparseBand.analyse (pattern, bandwidth);
-    for (int32_t e : sparseBand.entries())
     {
-        const int oi = bandOrder[static_cast<size_t> (e / n)];
-        const int oj = bandOrder[static_cast<size_t> (e % n)];
-        bandEntries.emplace_back (e, oi * n + oj);
+        const int oi = bandOrder[static_cast<size_t> (i)];
+        for (int j = std::max (0, i - bandwidth); j < std::min (n, i + bandwidth + 1); ++j)
+            bandedLinear (i, j) = Jlin (oi, bandOrder[static_cast<size_t> (j)]);
+    }
+    for (size_t p = 0; p < nonlinearPositions.size(); ++p)
+    {
+        const auto [i, j] = nonlinearPositions[p];
+        const int bandIndex = bandedLinear.indexOf (bandPosition[static_cast<size_t> (i)], bandPosition[static_cast<size_t> (j)]);
+        nonlinearBandEntries.emplace_back (bandIndex, nonlinearEntries[p]);
     }
 }
 
@@ -462,8 +461,8 @@ bool Circuit::solveNewtonUpdate() noexcept
     const int n = variableCount();
     // J is freshly assembled here, so it holds no -0 when Jlin holds none.
     jacobianHoldsLinearPart = false;
-    const auto zeroRows = jacobianHasNoNegativeZero ? ZeroMultiplierRows::skip : ZeroMultiplierRows::update;
-    if (! factorDenseLu (J, pivotPermutation, zeroRows))
+    const auto zeroWork = jacobianHasNoNegativeZero ? ZeroWork::skip : ZeroWork::keep;
+    if (! factorDenseLu (J, pivotPermutation, zeroWork))
     {
         // The partly factored matrix may hold -0 multipliers: no skipping.
         for (int i = 0; i < n; ++i)
@@ -481,57 +480,17 @@ bool Circuit::solveNewtonUpdate() noexcept
 bool Circuit::solveBanded() noexcept
 {
     const int n = variableCount();
-    if (! useSparseBand || bandNeedsFullCopy)
-    {
-        copyBandFromJacobian();
-        bandNeedsFullCopy = false;
-    }
-    else
-    {
-        for (auto [bandedEntry, jacobianEntry] : bandEntries)
-            banded.values[static_cast<size_t> (bandedEntry)] = J.values[static_cast<size_t> (jacobianEntry)];
-    }
+    std::copy (bandedLinear.values.begin(), bandedLinear.values.end(), banded.values.begin());
+    for (auto [bandIndex, jacobianIndex] : nonlinearBandEntries)
+        banded.values[static_cast<size_t> (bandIndex)] = J.values[static_cast<size_t> (jacobianIndex)];
     for (int i = 0; i < n; ++i)
         bandedVector[static_cast<size_t> (i)] = d[static_cast<size_t> (bandOrder[static_cast<size_t> (i)])];
-
-    bool factored = false;
-    if (useSparseBand)
-    {
-        const auto result = sparseBand.factor (banded);
-        if (result == SparseBandedLu::Result::needsPlainFactor)
-        {
-            copyBandFromJacobian();
-            factored = factorBandedLu (banded, bandwidth);
-            bandNeedsFullCopy = true; // the plain factorisation wrote the whole band
-        }
-        else
-        {
-            factored = result == SparseBandedLu::Result::factored;
-        }
-    }
-    else
-    {
-        factored = factorBandedLu (banded, bandwidth);
-    }
-    if (! factored)
+    if (! factorBandedLu (banded))
         return false;
-    solveBandedLu (banded, bandwidth, bandedVector);
+    solveBandedLu (banded, bandedVector);
     for (int i = 0; i < n; ++i)
         d[static_cast<size_t> (bandOrder[static_cast<size_t> (i)])] = bandedVector[static_cast<size_t> (i)];
     return true;
-}
-
-// J in the band order, within the band that the banded LU reads.
-void Circuit::copyBandFromJacobian() noexcept
-{
-    const int n = variableCount();
-    for (int i = 0; i < n; ++i)
-    {
-        const int oi = bandOrder[static_cast<size_t> (i)];
-        const int bandEnd = std::min (n, i + bandwidth + 1);
-        for (int j = std::max (0, i - bandwidth); j < bandEnd; ++j)
-            banded (i, j) = J (oi, bandOrder[static_cast<size_t> (j)]);
-    }
 }
 
 bool Circuit::solveOperatingPoint()

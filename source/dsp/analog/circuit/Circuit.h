@@ -2,7 +2,7 @@
 
 #include "Component.h"
 #include "DenseMatrix.h"
-#include "SparseBandedLu.h"
+#include "BandedLu.h"
 #include "TransistorBank.h"
 
 #include <memory>
@@ -61,7 +61,6 @@ private:
     void computeResidual (bool sparse) noexcept;
     bool solveNewtonUpdate() noexcept;
     bool solveBanded() noexcept;
-    void copyBandFromJacobian() noexcept;
 
     std::vector<std::string> nodeNames;
     std::vector<std::unique_ptr<Component>> components;
@@ -70,9 +69,9 @@ private:
     double dt = 1.0 / 48000.0;
     double time = 0.0;
 
-    DenseMatrix G, C, Gnl, Cnl, J, Jlin, structure, banded;
+    DenseMatrix G, C, Gnl, Cnl, J, Jlin, structure;
     std::vector<double> b, inl, x, xPrev, d, r, history, rhs;
-    std::vector<double> bandedVector, bandedSolution;
+    std::vector<double> bandedVector;
     std::vector<int> pivotPermutation;
     std::vector<double> inputs;
     std::vector<int> emptyDiagonal;
@@ -98,13 +97,13 @@ private:
     // J equals Jlin outside the nonlinear positions until a dense
     // factorisation overwrites it.
     bool jacobianHoldsLinearPart = false;
-    // The banded factorisation on the filled pattern only, and the band
-    // entries it uses as (banded, J) flat index pairs.
-    SparseBandedLu sparseBand;
-    bool useSparseBand = false;
+    // The banded path: Jlin in the band order, the working copy, and where
+    // the nonlinear positions of J go in it (band index, J index).
+    BandMatrix bandedLinear, banded;
+    std::vector<std::pair<int32_t, int32_t>> nonlinearBandEntries;
+    // J = Jlin + companions holds no -0 when Jlin holds none, which lets the
+    // dense factorisation leave out exactly-zero work.
     bool jacobianHasNoNegativeZero = false;
-    std::vector<std::pair<int32_t, int32_t>> bandEntries;
-    bool bandNeedsFullCopy = true;
 
     int newtonIterations = 0;
 };

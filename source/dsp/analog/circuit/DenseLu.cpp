@@ -1,12 +1,55 @@
 #include "DenseLu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
 namespace pccn
 {
-bool factorDenseLu (DenseMatrix& a, std::vector<int>& permutation, ZeroMultiplierRows zeroRows) noexcept
+namespace
+{
+// Largest matrix whose pivot-row columns fit the list on the stack.
+constexpr int maxSkippingSize = 64;
+
+// Eliminates column i below the pivot row i, updating only the pivot row's
+// non-zero columns (all of them under a non-finite factor) and leaving out
+// rows of zero factor when those columns are finite.
+void eliminateSkippingZeros (DenseMatrix& a, int i) noexcept
+{
+    const int n = a.rows;
+    const double* pivot = a.row (i);
+    std::array<int, maxSkippingSize> columns;
+    int count = 0;
+    bool pivotRowFinite = true;
+    for (int l = i + 1; l < n; ++l)
+    {
+        if (pivot[l] != 0.0)
+        {
+            columns[static_cast<size_t> (count++)] = l;
+            pivotRowFinite = pivotRowFinite && std::isfinite (pivot[l]);
+        }
+    }
+    for (int k = i + 1; k < n; ++k)
+    {
+        double* row = a.row (k);
+        row[i] /= pivot[i];
+        const double factor = row[i];
+        if (! std::isfinite (factor))
+        {
+            for (int l = i + 1; l < n; ++l)
+                row[l] -= factor * pivot[l];
+        }
+        else if (factor != 0.0 || ! pivotRowFinite)
+        {
+            for (int c = 0; c < count; ++c)
+                row[columns[static_cast<size_t> (c)]] -= factor * pivot[columns[static_cast<size_t> (c)]];
+        }
+    }
+}
+} // namespace
+
+bool factorDenseLu (DenseMatrix& a, std::vector<int>& permutation, ZeroWork zeroWork) noexcept
 {
     const int n = a.rows;
     for (int i = 0; i < n; ++i)
@@ -32,15 +75,16 @@ bool factorDenseLu (DenseMatrix& a, std::vector<int>& permutation, ZeroMultiplie
             std::swap (permutation[static_cast<size_t> (i)], permutation[static_cast<size_t> (pivotRow)]);
         }
         const double* pivot = a.row (i);
-        const bool skipZeroRows = zeroRows == ZeroMultiplierRows::skip
-                               && std::all_of (pivot + i + 1, pivot + n, [] (double v) { return std::isfinite (v); });
+        if (zeroWork == ZeroWork::skip && n <= maxSkippingSize)
+        {
+            eliminateSkippingZeros (a, i);
+            continue;
+        }
         for (int k = i + 1; k < n; ++k)
         {
             double* row = a.row (k);
             row[i] /= pivot[i];
             const double factor = row[i];
-            if (factor == 0.0 && skipZeroRows)
-                continue;
             for (int l = i + 1; l < n; ++l)
                 row[l] -= factor * pivot[l];
         }
