@@ -1,6 +1,7 @@
 #include "BandedLu.h"
 
 #include "DenseLu.h"
+#include "ZeroProducts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,17 +11,6 @@ namespace pccn
 {
 namespace
 {
-// t - a * y, leaving out the product when it cannot change t: with a == 0 and
-// a finite y it is +-0, and subtracting +-0 from a non-zero t returns t
-// exactly. Leaving out the zero couplings of the band lets the processor work
-// on rows that do not depend on one another at the same time.
-inline double subtractProduct (double t, double a, double y) noexcept
-{
-    if (a == 0.0 && t != 0.0 && std::isfinite (y))
-        return t;
-    return t - a * y;
-}
-
 // The factorisation for a half bandwidth given as an int or, for the common
 // small ones, as a compile-time constant (so the row updates unroll).
 template <class HalfBandwidth>
@@ -65,26 +55,80 @@ bool factorBandedLu (BandMatrix& a) noexcept
     }
 }
 
-void solveBandedLu (const BandMatrix& factors, std::vector<double>& y) noexcept
+namespace
 {
-    const int n = factors.size;
-    const int bandwidth = factors.halfBandwidth;
+// Forward and back substitution for a half bandwidth fixed at compile time.
+// The last `bandwidth` results stay in a local window, so the values the next
+// row needs come from registers instead of from the stores just made.
+template <int bandwidth>
+void solveFixedBand (const double* values, int n, double* y) noexcept
+{
+    constexpr int width = 2 * bandwidth + 1;
+    double recent[bandwidth + 1] {}; // recent[s]: the result s rows back
     for (int k = 0; k < n; ++k)
     {
-        const double* row = factors.values.data() + factors.indexOf (k, k); // row[c] = (k, k + c)
-        double t = y[static_cast<size_t> (k)];
-        for (int j = std::max (0, k - bandwidth); j < k; ++j)
-            t = subtractProduct (t, row[j - k], y[static_cast<size_t> (j)]);
-        y[static_cast<size_t> (k)] = t;
+        const double* row = values + k * width + bandwidth; // row[c] = (k, k + c)
+        double t = y[k];
+        for (int s = bandwidth; s >= 1; --s)
+            if (k - s >= 0)
+                t = subtractProduct (t, row[-s], recent[s]);
+        for (int s = bandwidth; s >= 2; --s)
+            recent[s] = recent[s - 1];
+        recent[1] = t;
+        y[k] = t;
     }
     for (int i = n - 1; i >= 0; --i)
     {
-        const double* row = factors.values.data() + factors.indexOf (i, i);
+        const double* row = values + i * width + bandwidth;
+        double t = y[i];
+        for (int c = 1; c <= bandwidth; ++c)
+            if (i + c < n)
+                t = subtractProduct (t, row[c], recent[c]);
+        t /= row[0];
+        for (int c = bandwidth; c >= 2; --c)
+            recent[c] = recent[c - 1];
+        recent[1] = t;
+        y[i] = t;
+    }
+}
+
+// The same for any half bandwidth, reading earlier results back from y.
+void solveAnyBand (const double* values, int n, int bandwidth, double* y) noexcept
+{
+    const int width = 2 * bandwidth + 1;
+    for (int k = 0; k < n; ++k)
+    {
+        const double* row = values + k * width + bandwidth;
+        double t = y[k];
+        for (int j = std::max (0, k - bandwidth); j < k; ++j)
+            t = subtractProduct (t, row[j - k], y[j]);
+        y[k] = t;
+    }
+    for (int i = n - 1; i >= 0; --i)
+    {
+        const double* row = values + i * width + bandwidth;
         const int bandEnd = std::min (n, i + bandwidth + 1);
-        double t = y[static_cast<size_t> (i)];
+        double t = y[i];
         for (int k = i + 1; k < bandEnd; ++k)
-            t = subtractProduct (t, row[k - i], y[static_cast<size_t> (k)]);
-        y[static_cast<size_t> (i)] = t / row[0];
+            t = subtractProduct (t, row[k - i], y[k]);
+        y[i] = t / row[0];
+    }
+}
+} // namespace
+
+void solveBandedLu (const BandMatrix& factors, std::vector<double>& y) noexcept
+{
+    const double* v = factors.values.data();
+    const int n = factors.size;
+    switch (factors.halfBandwidth)
+    {
+        case 1: return solveFixedBand<1> (v, n, y.data());
+        case 2: return solveFixedBand<2> (v, n, y.data());
+        case 3: return solveFixedBand<3> (v, n, y.data());
+        case 4: return solveFixedBand<4> (v, n, y.data());
+        case 5: return solveFixedBand<5> (v, n, y.data());
+        case 6: return solveFixedBand<6> (v, n, y.data());
+        default: return solveAnyBand (v, n, factors.halfBandwidth, y.data());
     }
 }
 } // namespace pccn

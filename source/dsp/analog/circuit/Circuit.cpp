@@ -101,10 +101,13 @@ void Circuit::prepare (double sampleRate)
 
     nonlinear = false;
     nonlinearComponents.clear();
-    for (auto& c : components)
+    sourceComponents.clear();
+    for (size_t i = 0; i < components.size(); ++i)
     {
-        nonlinear = nonlinear || c->isNonlinear();
-        c->setNodeCount (nodeCount());
+        nonlinear = nonlinear || components[i]->isNonlinear();
+        components[i]->setNodeCount (nodeCount());
+        if (components[i]->hasSource())
+            sourceComponents.push_back (static_cast<int> (i));
     }
 
     StampContext linear;
@@ -179,6 +182,7 @@ void Circuit::prepare (double sampleRate)
 
     prepareNewtonKernels();
     findSparsePatterns();
+    emptyHistory = 0.0 / dt;
     std::fill (xPrev.begin(), xPrev.end(), 0.0);
     time = 0.0;
 }
@@ -275,11 +279,11 @@ void Circuit::stampSources (double atTime)
     sources.b = b.data();
     sources.nodeCount = nodeCount();
     sources.useSourceOffset = true;
-    for (size_t i = 0; i < components.size(); ++i)
+    for (int i : sourceComponents)
     {
-        sources.componentIndex = static_cast<int> (i);
-        sources.sourceOffset = inputs[i];
-        components[i]->stampLinear (sources, atTime);
+        sources.componentIndex = i;
+        sources.sourceOffset = inputs[static_cast<size_t> (i)];
+        components[static_cast<size_t> (i)]->stampLinear (sources, atTime);
     }
 }
 
@@ -334,15 +338,16 @@ void Circuit::newtonStep()
 {
     const int n = variableCount();
     newtonIterations = 0;
+    bool xFinite = allFinite (x); // x starts as xPrev
     if (! companionCapacitances)
-        computeHistory (allFinite (xPrev));
+        computeHistory (xFinite);
     for (int it = 0; it < newtonMaxIterations; ++it)
     {
         stampCompanions();
         assembleJacobian();
         if (companionCapacitances)
             computeHistory (allFinite (xPrev));
-        computeResidual (allFinite (x));
+        computeResidual (xFinite);
 
         newtonIterations = it + 1;
         if (! solveNewtonUpdate())
@@ -351,8 +356,12 @@ void Circuit::newtonStep()
         const double limit = it < newtonCautiousIterations ? newtonCautiousStepVolts : newtonStepVolts;
         const double largestUpdate = largestMagnitude (d);
         const double scale = largestUpdate > limit ? limit / largestUpdate : 1.0;
+        xFinite = true;
         for (int i = 0; i < n; ++i)
+        {
             x[static_cast<size_t> (i)] += scale * d[static_cast<size_t> (i)];
+            xFinite = xFinite && std::isfinite (x[static_cast<size_t> (i)]);
+        }
 
         if (largestUpdate < newtonTolerance && largestMagnitude (r) < newtonTolerance)
             return;
@@ -409,6 +418,11 @@ void Circuit::computeHistory (bool sparse) noexcept
         if (sparse)
         {
             const auto [begin, end] = historyRows[static_cast<size_t> (i)];
+            if (begin == end)
+            {
+                history[static_cast<size_t> (i)] = emptyHistory;
+                continue;
+            }
             for (int32_t e = begin; e < end; ++e)
             {
                 const int32_t j = historyColumns[static_cast<size_t> (e)];

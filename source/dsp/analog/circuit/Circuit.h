@@ -74,6 +74,7 @@ private:
     std::vector<double> bandedVector;
     std::vector<int> pivotPermutation;
     std::vector<double> inputs;
+    std::vector<int> sourceComponents; // the ones that write b
     std::vector<int> emptyDiagonal;
     std::vector<std::pair<int32_t, int32_t>> nonlinearPositions;
     std::vector<int> bandOrder, bandPosition;
@@ -86,6 +87,7 @@ private:
     struct SparseRow { int32_t begin, end; }; // range in the column list
     std::vector<SparseRow> jacobianRows, historyRows;
     std::vector<int32_t> jacobianColumns, historyColumns;
+    double emptyHistory = 0.0; // history of a row without entries: 0 / dt
     std::vector<int32_t> nonlinearEntries; // flat indices of nonlinearPositions
     std::vector<Component*> nonlinearComponents;
     // The transistors stamped directly, when they are the only nonlinear parts.

@@ -1,5 +1,7 @@
 #include "DenseLu.h"
 
+#include "ZeroProducts.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -98,18 +100,22 @@ void solveDenseLu (const DenseMatrix& factors, const std::vector<int>& permutati
     const int n = factors.rows;
     for (int i = 0; i < n; ++i)
         result[static_cast<size_t> (i)] = rhs[static_cast<size_t> (permutation[static_cast<size_t> (i)])];
+    double* y = result.data();
     for (int i = 0; i < n; ++i)
     {
         const double* row = factors.row (i);
+        double t = y[i];
         for (int j = 0; j < i; ++j)
-            result[static_cast<size_t> (i)] -= row[j] * result[static_cast<size_t> (j)];
+            t = subtractProduct (t, row[j], y[j]);
+        y[i] = t;
     }
     for (int i = n - 1; i >= 0; --i)
     {
         const double* row = factors.row (i);
+        double t = y[i];
         for (int j = i + 1; j < n; ++j)
-            result[static_cast<size_t> (i)] -= row[j] * result[static_cast<size_t> (j)];
-        result[static_cast<size_t> (i)] /= row[i];
+            t = subtractProduct (t, row[j], y[j]);
+        y[i] = t / row[i];
     }
 }
 } // namespace pccn
