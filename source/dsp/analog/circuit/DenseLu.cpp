@@ -1,7 +1,5 @@
 #include "DenseLu.h"
 
-#include "ZeroProducts.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -106,7 +104,7 @@ void solveDenseLu (const DenseMatrix& factors, const std::vector<int>& permutati
         const double* row = factors.row (i);
         double t = y[i];
         for (int j = 0; j < i; ++j)
-            t = subtractProduct (t, row[j], y[j]);
+            t -= row[j] * y[j];
         y[i] = t;
     }
     for (int i = n - 1; i >= 0; --i)
@@ -114,7 +112,7 @@ void solveDenseLu (const DenseMatrix& factors, const std::vector<int>& permutati
         const double* row = factors.row (i);
         double t = y[i];
         for (int j = i + 1; j < n; ++j)
-            t = subtractProduct (t, row[j], y[j]);
+            t -= row[j] * y[j];
         y[i] = t / row[i];
     }
 }
