@@ -1,6 +1,9 @@
 // The parallel build of the shared tables: every build runs exactly once and
-// has finished when the call returns. (CircuitOracleTest checks the tables the
-// warm-up builds against the plain reference.)
+// has finished when the call returns; while the turns are closed the op-amp
+// builds run one at a time and alternate at their checkpoints, once opened
+// they run together. (CircuitOracleTest checks the tables the warm-up builds
+// against the plain reference.)
+#include "dsp/analog/tables/BuildTurns.h"
 #include "dsp/analog/tables/SharedTables.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +11,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -18,7 +23,11 @@ TEST (SharedTables, EveryBuildRunsOnceAndHasFinishedOnReturn)
     auto build = [&] (size_t k) {
         return [&, k] {
             ++started[k];
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            for (int chunk = 0; chunk < 5; ++chunk)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                tableBuildCheckpoint();
+            }
             ++finished[k];
         };
     };
@@ -30,4 +39,55 @@ TEST (SharedTables, EveryBuildRunsOnceAndHasFinishedOnReturn)
     }
 }
 
+TEST (SharedTables, ClosedTurnsAlternateOneBuildAtATime)
+{
+    BuildTurns turns (2);
+    std::atomic<int> inside { 0 }, mostInside { 0 };
+    std::mutex orderMutex;
+    std::vector<int> order;
+    auto build = [&] (int taker) {
+        return [&, taker] {
+            for (int chunk = 0; chunk < 4; ++chunk)
+            {
+                const int now = ++inside;
+                mostInside = std::max (mostInside.load(), now);
+                {
+                    std::lock_guard<std::mutex> lock (orderMutex);
+                    order.push_back (taker);
+                }
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                --inside;
+                tableBuildCheckpoint();
+            }
+        };
+    };
+    std::thread first ([&] { turns.run (0, build (0)); });
+    std::thread second ([&] { turns.run (1, build (1)); });
+    first.join();
+    second.join();
+    EXPECT_EQ (mostInside.load(), 1);
+    EXPECT_EQ (order, (std::vector<int> { 0, 1, 0, 1, 0, 1, 0, 1 }));
+}
+
+TEST (SharedTables, OpenedTurnsRunTogether)
+{
+    BuildTurns turns (2);
+    turns.open();
+    std::atomic<int> inside { 0 };
+    std::atomic<bool> together { true };
+    // Each build waits, without a checkpoint, until both are inside at once;
+    // closed turns would keep the second one out until the time limit.
+    auto build = [&] {
+        ++inside;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        while (inside.load() < 2 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        together = together && inside.load() == 2;
+    };
+    std::thread first ([&] { turns.run (0, build); });
+    std::thread second ([&] { turns.run (1, build); });
+    first.join();
+    second.join();
+    EXPECT_TRUE (together.load());
+}
 } // namespace

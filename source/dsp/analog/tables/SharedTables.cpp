@@ -1,5 +1,6 @@
 #include "SharedTables.h"
 
+#include "BuildTurns.h"
 #include "OpAmpTable.h"
 #include "VcaTableSet.h"
 
@@ -10,8 +11,15 @@
 void runTableBuildsConcurrently (const std::function<void()>& opAmp16, const std::function<void()>& opAmp19,
                                  const std::function<void()>& gainCells)
 {
+    // With three processors or more each build has its own. With fewer, the
+    // gain-cell set (about as long as both op-amp tables together) keeps one
+    // while the op-amp builds take turns on the other until it is done.
+    BuildTurns opAmpTurns (2);
+    if (std::thread::hardware_concurrency() >= 3)
+        opAmpTurns.open();
+
     std::vector<std::thread> workers;
-    auto start = [&workers] (std::function<void()> build) {
+    auto start = [&workers] (const std::function<void()>& build) {
         try
         {
             workers.emplace_back (build);
@@ -21,17 +29,12 @@ void runTableBuildsConcurrently (const std::function<void()>& opAmp16, const std
             build();
         }
     };
-    // The gain-cell set takes about as long as both op-amp tables together.
-    start (gainCells);
-    if (std::thread::hardware_concurrency() >= 3)
-    {
-        start (opAmp16);
-        start (opAmp19);
-    }
-    else
-    {
-        start ([&] { opAmp16(); opAmp19(); });
-    }
+    start ([&] {
+        gainCells();
+        opAmpTurns.open();
+    });
+    start ([&] { opAmpTurns.run (0, opAmp16); });
+    start ([&] { opAmpTurns.run (1, opAmp19); });
     for (std::thread& worker : workers)
         worker.join();
 }

@@ -6,9 +6,9 @@
 // 19 V and the gain-cell set. Building them takes most of the first prepare.
 
 // Builds the three shared tables at the same time, each in its own thread
-// (on fewer than three hardware threads the op-amp tables share one), and
-// returns when all are ready. Cheap once they are built; safe to call from
-// several threads. Never call it on the audio thread.
+// (on fewer than three processors the op-amp builds take turns while the
+// gain-cell set runs), and returns when all are ready. Cheap once they are
+// built; safe to call from several threads. Never call it on the audio thread.
 void prepareSharedTables();
 
 // The threading of prepareSharedTables for any three table builds, for
