@@ -108,22 +108,22 @@ public:
             std::printf ("%-32s %8.0f ms %s vs %8.0f ms literal: %5.2fx\n", libraryName, libraryMs,
                          wall ? "wall" : "CPU ", literalMs, literalMs / libraryMs);
         };
+        ratio ("BM_ThreeTablesSequentialLiteral", "BM_ThreeTablesParallelLibrary", true);
         ratio ("BM_OpAmp16Literal", "BM_OpAmp16Library", false);
         ratio ("BM_OpAmp19Literal", "BM_OpAmp19Library", false);
         ratio ("BM_VcaSetLiteral", "BM_VcaSetLibrary", false);
-        ratio ("BM_ThreeTablesSequentialLiteral", "BM_ThreeTablesParallelLibrary", true);
     }
 };
 } // namespace
 
+BENCHMARK (BM_ThreeTablesParallelLibrary)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK (BM_ThreeTablesSequentialLiteral)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 BENCHMARK (BM_OpAmp16Library)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_OpAmp16Literal)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_OpAmp19Library)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_OpAmp19Literal)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_VcaSetLibrary)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_VcaSetLiteral)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (BM_ThreeTablesParallelLibrary)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
-BENCHMARK (BM_ThreeTablesSequentialLiteral)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 
 int main (int argc, char** argv)
 {
