@@ -96,6 +96,7 @@ private:
     // Without diffusion capacitances Cnl stays zero: history is fixed per step
     // and the Jacobian entries need no Cnl / dt term.
     bool companionCapacitances = true;
+    bool jacobianNeedsCnl = true;
     // J equals Jlin outside the nonlinear positions until a dense
     // factorisation overwrites it.
     bool jacobianHoldsLinearPart = false;

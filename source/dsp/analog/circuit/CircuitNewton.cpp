@@ -31,6 +31,8 @@ void Circuit::prepareNewtonKernels()
     }
     transistors.assign (useTransistorBank ? bipolars : std::vector<const BipolarTransistor*> {}, n);
     companionCapacitances = ! useTransistorBank || transistors.stampsCapacitances();
+    // Cnl / dt is then +-0 for any step but 0 and NaN.
+    jacobianNeedsCnl = companionCapacitances || dt == 0.0 || std::isnan (dt);
 
     nonlinearEntries.clear();
     for (auto [i, j] : nonlinearPositions)
@@ -148,7 +150,7 @@ void Circuit::stampCompanions()
         stampNonlinearAt (dt);
 }
 
-// J = Jlin + Cnl / dt + Gnl. Only the nonlinear positions change between
+// J = Jlin + (Cnl / dt + Gnl). Only the nonlinear positions change between
 // iterations; with Cnl zero, Cnl / dt + Gnl is Gnl itself (Gnl, summed from
 // +0, is never -0).
 void Circuit::assembleJacobian() noexcept
@@ -162,7 +164,7 @@ void Circuit::assembleJacobian() noexcept
     const double* linear = Jlin.values.data();
     const double* g = Gnl.values.data();
     const double* c = Cnl.values.data();
-    if (companionCapacitances)
+    if (jacobianNeedsCnl)
         for (int32_t e : nonlinearEntries)
             j[e] = linear[e] + (c[e] / dt + g[e]);
     else
