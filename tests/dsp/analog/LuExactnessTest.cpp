@@ -112,7 +112,7 @@ TEST (LuExactness, BandedSolveMatchesThePlainLoopsForEveryHalfBandwidth)
     }
 }
 
-TEST (LuExactness, DenseFactorisationSkippingZeroWorkKeepsEveryBit)
+TEST (LuExactness, DenseFactorisationAndSolveSkippingZeroWorkKeepEveryBit)
 {
     constexpr int n = 12;
     Values values;

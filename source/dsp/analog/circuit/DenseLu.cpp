@@ -92,13 +92,12 @@ bool factorDenseLu (DenseMatrix& a, std::vector<int>& permutation, ZeroWork zero
     return true;
 }
 
-void solveDenseLu (const DenseMatrix& factors, const std::vector<int>& permutation,
-                   const std::vector<double>& rhs, std::vector<double>& result) noexcept
+namespace
+{
+// Forward and back substitution as written.
+void substitute (const DenseMatrix& factors, double* y) noexcept
 {
     const int n = factors.rows;
-    for (int i = 0; i < n; ++i)
-        result[static_cast<size_t> (i)] = rhs[static_cast<size_t> (permutation[static_cast<size_t> (i)])];
-    double* y = result.data();
     for (int i = 0; i < n; ++i)
     {
         const double* row = factors.row (i);
@@ -115,5 +114,69 @@ void solveDenseLu (const DenseMatrix& factors, const std::vector<int>& permutati
             t -= row[j] * y[j];
         y[i] = t / row[i];
     }
+}
+
+// t minus row[j] * y[j] over columns first .. end - 1, leaving out the zero
+// coefficients. With finite y a left-out term is +-0, which changes a
+// non-zero t not at all and a zero t at most in its sign; a later non-zero
+// term then gives the same result from either zero. So the sum differs from
+// the plain one only when it ends at zero, and then it is redone in full.
+double subtractRow (const double* row, const double* y, int first, int end, double t,
+                    std::array<int, maxSkippingSize>& columns) noexcept
+{
+    int count = 0;
+    for (int j = first; j < end; ++j)
+    {
+        columns[static_cast<size_t> (count)] = j;
+        count += row[j] != 0.0;
+    }
+    double sum = t;
+    for (int c = 0; c < count; ++c)
+    {
+        const int j = columns[static_cast<size_t> (c)];
+        sum -= row[j] * y[j];
+    }
+    if (sum != 0.0)
+        return sum;
+    for (int j = first; j < end; ++j)
+        t -= row[j] * y[j];
+    return t;
+}
+
+// The substitution with subtractRow; false (and y unusable) when a result is
+// not finite, since left-out terms are only +-0 for finite results.
+bool substituteSkippingZeros (const DenseMatrix& factors, double* y) noexcept
+{
+    const int n = factors.rows;
+    std::array<int, maxSkippingSize> columns;
+    bool finite = true;
+    for (int i = 0; i < n; ++i)
+    {
+        y[i] = subtractRow (factors.row (i), y, 0, i, y[i], columns);
+        finite = finite && std::isfinite (y[i]);
+    }
+    for (int i = n - 1; i >= 0; --i)
+    {
+        const double* row = factors.row (i);
+        y[i] = subtractRow (row, y, i + 1, n, y[i], columns) / row[i];
+        finite = finite && std::isfinite (y[i]);
+    }
+    return finite;
+}
+} // namespace
+
+void solveDenseLu (const DenseMatrix& factors, const std::vector<int>& permutation,
+                   const std::vector<double>& rhs, std::vector<double>& result) noexcept
+{
+    const int n = factors.rows;
+    auto permuteInto = [&] {
+        for (int i = 0; i < n; ++i)
+            result[static_cast<size_t> (i)] = rhs[static_cast<size_t> (permutation[static_cast<size_t> (i)])];
+    };
+    permuteInto();
+    if (n <= maxSkippingSize && substituteSkippingZeros (factors, result.data()))
+        return;
+    permuteInto();
+    substitute (factors, result.data());
 }
 } // namespace pccn
