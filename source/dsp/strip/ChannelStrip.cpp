@@ -1,6 +1,7 @@
 #include "ChannelStrip.h"
 
 #include "EqBandSettings.h"
+#include "dsp/analog/tables/SharedTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,9 @@ float sanitiseInput (float x) noexcept
 void ChannelStrip::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
+    // The first prepare of the process builds the shared tables side by side
+    // instead of one after the other as the stages below ask for them.
+    prepareSharedTables();
     ambience.prepare (sampleRate);
     transformer.prepare (sampleRate);
     micAmp.prepare (sampleRate, false, 19.0);

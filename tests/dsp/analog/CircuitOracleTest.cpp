@@ -1,9 +1,12 @@
 // The library's optimised solver must build exactly the tables that the plain,
 // step-by-step reference implementation builds: every double bit for bit.
-// Compared on the 16 V op-amp table and the whole gain-cell set, which
-// between them exercise both circuits, the linear and Newton paths and the
-// operating-point solve (about 2 s in a Release build).
+// Compared on the shared tables as the first prepare builds them, in
+// parallel: both op-amp tables and the whole gain-cell set, which between them
+// exercise both circuits, the banded and dense solves, the Newton path and
+// the operating-point solve (a few seconds in a Release build).
 #include "oracle/LiteralTables.h"
+
+#include "dsp/analog/tables/SharedTables.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +26,22 @@ long firstDifference (const std::vector<double>& a, const std::vector<double>& b
     return -1;
 }
 
-TEST (CircuitOracle, OpAmpTableIsBitIdenticalToTheReference)
+TEST (CircuitOracle, OpAmpTablesAreBitIdenticalToTheReference)
 {
-    OpAmpTable reference;
-    literal::buildOpAmpTable (reference, 16.0);
-    const OpAmpTable& built = opAmpTableFor (16.0);
-    EXPECT_EQ (firstDifference (built.deviation, reference.deviation), -1);
-    EXPECT_EQ (firstDifference (built.antiderivative, reference.antiderivative), -1);
+    prepareSharedTables();
+    for (double supplyVolts : { 16.0, 19.0 })
+    {
+        OpAmpTable reference;
+        literal::buildOpAmpTable (reference, supplyVolts);
+        const OpAmpTable& built = opAmpTableFor (supplyVolts);
+        EXPECT_EQ (firstDifference (built.deviation, reference.deviation), -1) << supplyVolts << " V";
+        EXPECT_EQ (firstDifference (built.antiderivative, reference.antiderivative), -1) << supplyVolts << " V";
+    }
 }
 
 TEST (CircuitOracle, GainCellTablesAreBitIdenticalToTheReference)
 {
+    prepareSharedTables();
     VcaTableSet reference;
     literal::buildVcaTableSet (reference);
     const VcaTableSet& built = VcaTableSet::instance();

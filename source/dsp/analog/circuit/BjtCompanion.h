@@ -10,49 +10,79 @@ namespace pccn
 // Thermal voltage at room temperature; the model has no temperature dependence.
 inline constexpr double thermalVoltage = 0.02585;
 
-// Shared Ebers-Moll transport model with Early effect for both transistor
-// polarities. polarity is +1 for NPN and -1 for PNP: a PNP reads its node
+// exp() that answers the exact 1 of a zero argument without the library call:
+// the junction of a diode-connected transistor sits at exactly 0 V.
+inline double junctionExp (double argument) noexcept
+{
+    return argument == 0.0 ? 1.0 : std::exp (argument);
+}
+
+// Ebers-Moll transport model with Early effect, linearised at one set of
+// (polarity-corrected) terminal voltages: the terminal currents and their
+// derivatives by vbe and vbc, in the order base, collector, emitter.
+struct BjtLinearisation
+{
+    double vbe, vbc;
+    double gf; // d(forward current) / d(vbe)
+    double current[3];
+    double dVbe[3];
+    double dVbc[3];
+};
+
+template <class Transistor>
+BjtLinearisation lineariseBjt (const Transistor& q, double vB, double vC, double vE) noexcept
+{
+    BjtLinearisation l;
+    // Clamping keeps exp() finite; beyond the limit each junction continues
+    // as the tangent line of its exponential.
+    l.vbe = std::min (vB - vE, q.junctionLimit);
+    l.vbc = std::min (vB - vC, q.junctionLimit);
+    const double eBE = junctionExp (l.vbe / thermalVoltage);
+    const double eBC = junctionExp (l.vbc / thermalVoltage);
+    const double forwardCurrent = q.saturationCurrent * (eBE - 1.0);
+    const double reverseCurrent = q.saturationCurrent * (eBC - 1.0);
+    // Lower bound keeps the output conductance positive far beyond the Early voltage.
+    const double early = std::max (0.1, 1.0 - l.vbc / q.earlyVoltage);
+
+    const double ib = forwardCurrent / q.betaF + reverseCurrent / q.betaR;
+    const double ic = (forwardCurrent - reverseCurrent) * early - reverseCurrent / q.betaR;
+    l.current[0] = ib;
+    l.current[1] = ic;
+    l.current[2] = -(ib + ic);
+    l.gf = q.saturationCurrent * eBE / thermalVoltage;
+    const double gr = q.saturationCurrent * eBC / thermalVoltage;
+
+    l.dVbe[0] = l.gf / q.betaF;
+    l.dVbe[1] = l.gf * early;
+    l.dVbe[2] = -(l.gf * early + l.gf / q.betaF);
+    l.dVbc[0] = gr / q.betaR;
+    l.dVbc[1] = -gr * early - gr / q.betaR;
+    l.dVbc[2] = gr * early;
+    return l;
+}
+
+// Newton companion of a transistor of either polarity into the context's
+// matrices. polarity is +1 for NPN and -1 for PNP: a PNP reads its node
 // voltages negated and injects its currents with the opposite sign, while its
 // Jacobian entries are those of the mirrored NPN.
 template <class Transistor>
 void stampBjtCompanion (const Transistor& q, const StampContext& context, double polarity) noexcept
 {
     const int nodes[3] { q.nodeA, q.nodeB, q.nodeE }; // base, collector, emitter
-    const double vB = polarity * nodeVoltageIn (context.x, q.nodeA);
-    const double vC = polarity * nodeVoltageIn (context.x, q.nodeB);
-    const double vE = polarity * nodeVoltageIn (context.x, q.nodeE);
-
-    // Clamping keeps exp() finite; beyond the limit each junction continues
-    // as the tangent line of its exponential.
-    const double vbe = std::min (vB - vE, q.junctionLimit);
-    const double vbc = std::min (vB - vC, q.junctionLimit);
-    const double eBE = std::exp (vbe / thermalVoltage);
-    const double eBC = std::exp (vbc / thermalVoltage);
-    const double forwardCurrent = q.saturationCurrent * (eBE - 1.0);
-    const double reverseCurrent = q.saturationCurrent * (eBC - 1.0);
-    // Lower bound keeps the output conductance positive far beyond the Early voltage.
-    const double early = std::max (0.1, 1.0 - vbc / q.earlyVoltage);
-
-    const double ib = forwardCurrent / q.betaF + reverseCurrent / q.betaR;
-    const double ic = (forwardCurrent - reverseCurrent) * early - reverseCurrent / q.betaR;
-    const double ie = -(ib + ic);
-    const double gf = q.saturationCurrent * eBE / thermalVoltage;
-    const double gr = q.saturationCurrent * eBC / thermalVoltage;
-
-    const double current[3] { ib, ic, ie };
-    const double dVbe[3] { gf / q.betaF, gf * early, -(gf * early + gf / q.betaF) };
-    const double dVbc[3] { gr / q.betaR, -gr * early - gr / q.betaR, gr * early };
+    const BjtLinearisation l = lineariseBjt (q, polarity * nodeVoltageIn (context.x, q.nodeA),
+                                             polarity * nodeVoltageIn (context.x, q.nodeB),
+                                             polarity * nodeVoltageIn (context.x, q.nodeE));
 
     if (q.transitTime > 0.0 && context.Cnl != nullptr)
-        stampTwoTerminal (*context.Cnl, q.nodeA, q.nodeE, q.transitTime * gf);
+        stampTwoTerminal (*context.Cnl, q.nodeA, q.nodeE, q.transitTime * l.gf);
 
     for (int t = 0; t < 3; ++t)
     {
         if (nodes[t] < 1)
             continue;
         const int row = nodes[t] - 1;
-        const double g1 = dVbe[t];
-        const double g2 = dVbc[t];
+        const double g1 = l.dVbe[t];
+        const double g2 = l.dVbc[t];
         if (context.Gnl != nullptr)
         {
             if (q.nodeA >= 1)
@@ -64,7 +94,7 @@ void stampBjtCompanion (const Transistor& q, const StampContext& context, double
         }
         if (context.inl != nullptr)
         {
-            const double companion = current[t] - g1 * vbe - g2 * vbc;
+            const double companion = l.current[t] - g1 * l.vbe - g2 * l.vbc;
             if (polarity > 0.0)
                 context.inl[row] -= companion;
             else

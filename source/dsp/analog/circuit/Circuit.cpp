@@ -1,44 +1,15 @@
 #include "Circuit.h"
 
 #include "BandOrder.h"
-#include "BandedLu.h"
 #include "DenseLu.h"
+#include "SolverSettings.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace pccn
 {
-namespace
-{
-constexpr double structuralZero = 1e-30;
-// Keeps the rows of voltage-source branches (no diagonal) factorable without pivoting.
-constexpr double emptyDiagonalConductance = 1e-9;
-// Added to the diagonal once when a factorisation meets a zero pivot.
-constexpr double singularRescue = 1e-12;
-// Estimate the nonlinear stamps see while the structure is probed.
-constexpr double probeVoltage = 0.01;
-
-constexpr int newtonMaxIterations = 30;
-constexpr int newtonCautiousIterations = 3;
-constexpr double newtonCautiousStepVolts = 0.2;
-constexpr double newtonStepVolts = 1.0;
-constexpr double newtonTolerance = 1e-6;
-
-constexpr int operatingPointMaxIterations = 1000;
-constexpr double operatingPointStepVolts = 0.5;
-constexpr double operatingPointTolerance = 1e-8;
-// Time step that makes every companion capacitance vanish at DC.
-constexpr double operatingPointDt = 1e9;
-
-double largestMagnitude (const std::vector<double>& v) noexcept
-{
-    double m = 0.0;
-    for (double e : v)
-        m = std::max (m, std::abs (e));
-    return m;
-}
-} // namespace
+using namespace solver;
 
 int Circuit::addNode (const std::string& name)
 {
@@ -86,19 +57,22 @@ void Circuit::prepare (double sampleRate)
 {
     dt = 1.0 / sampleRate;
     const int n = variableCount();
-    for (DenseMatrix* m : { &G, &C, &Gnl, &Cnl, &J, &Jlin, &structure, &banded })
+    for (DenseMatrix* m : { &G, &C, &Gnl, &Cnl, &J, &Jlin, &structure })
         m->resize (n, n);
-    for (std::vector<double>* v : { &b, &inl, &x, &xPrev, &d, &r, &history, &rhs, &bandedVector, &bandedSolution })
+    for (std::vector<double>* v : { &b, &inl, &x, &xPrev, &d, &r, &history, &rhs, &bandedVector })
         v->assign (static_cast<size_t> (n), 0.0);
     pivotPermutation.assign (static_cast<size_t> (n), 0);
     inputs.assign (components.size(), 0.0);
 
     nonlinear = false;
     nonlinearComponents.clear();
-    for (auto& c : components)
+    sourceComponents.clear();
+    for (size_t i = 0; i < components.size(); ++i)
     {
-        nonlinear = nonlinear || c->isNonlinear();
-        c->setNodeCount (nodeCount());
+        nonlinear = nonlinear || components[i]->isNonlinear();
+        components[i]->setNodeCount (nodeCount());
+        if (components[i]->hasSource())
+            sourceComponents.push_back (static_cast<int> (i));
     }
 
     StampContext linear;
@@ -171,45 +145,11 @@ void Circuit::prepare (double sampleRate)
         std::fill (x.begin(), x.end(), 0.0);
     }
 
+    prepareNewtonKernels();
     findSparsePatterns();
+    emptyHistory = 0.0 / dt;
     std::fill (xPrev.begin(), xPrev.end(), 0.0);
     time = 0.0;
-}
-
-// Column lists of the entries that can be non-zero: in J, those of Jlin and
-// the recorded nonlinear positions; in C + Cnl, those of C and every entry the
-// nonlinear stamps wrote while probing (a diffusion capacitance is never
-// exactly zero where it is stamped).
-void Circuit::findSparsePatterns()
-{
-    const int n = variableCount();
-    DenseMatrix jacobianPattern = Jlin, historyPattern = C;
-    for (auto [i, j] : nonlinearPositions)
-    {
-        jacobianPattern (i, j) = 1.0;
-        historyPattern (i, j) = 1.0;
-    }
-    for (size_t k = 0; k < Cnl.values.size(); ++k)
-        if (Cnl.values[k] != 0.0)
-            historyPattern.values[k] = 1.0;
-    auto collect = [n] (const DenseMatrix& pattern, std::vector<SparseRow>& rows, std::vector<int32_t>& columns) {
-        rows.clear();
-        columns.clear();
-        for (int i = 0; i < n; ++i)
-        {
-            const auto begin = static_cast<int32_t> (columns.size());
-            for (int j = 0; j < n; ++j)
-                if (pattern (i, j) != 0.0)
-                    columns.push_back (j);
-            rows.push_back ({ begin, static_cast<int32_t> (columns.size()) });
-        }
-    };
-    collect (jacobianPattern, jacobianRows, jacobianColumns);
-    collect (historyPattern, historyRows, historyColumns);
-    nonlinearComponents.clear();
-    for (auto& c : components)
-        if (c->isNonlinear())
-            nonlinearComponents.push_back (c.get());
 }
 
 void Circuit::stampSources (double atTime)
@@ -219,11 +159,11 @@ void Circuit::stampSources (double atTime)
     sources.b = b.data();
     sources.nodeCount = nodeCount();
     sources.useSourceOffset = true;
-    for (size_t i = 0; i < components.size(); ++i)
+    for (int i : sourceComponents)
     {
-        sources.componentIndex = static_cast<int> (i);
-        sources.sourceOffset = inputs[i];
-        components[i]->stampLinear (sources, atTime);
+        sources.componentIndex = i;
+        sources.sourceOffset = inputs[static_cast<size_t> (i)];
+        components[static_cast<size_t> (i)]->stampLinear (sources, atTime);
     }
 }
 
@@ -274,102 +214,10 @@ bool Circuit::step()
     return true;
 }
 
-void Circuit::newtonStep()
-{
-    const int n = variableCount();
-    newtonIterations = 0;
-    for (int it = 0; it < newtonMaxIterations; ++it)
-    {
-        for (auto [i, j] : nonlinearPositions)
-        {
-            Gnl (i, j) = 0.0;
-            Cnl (i, j) = 0.0;
-        }
-        std::fill (inl.begin(), inl.end(), 0.0);
-        stampNonlinearAt (dt);
-
-        J.values = Jlin.values;
-        for (auto [i, j] : nonlinearPositions)
-            J (i, j) += Cnl (i, j) / dt + Gnl (i, j);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const double* cRow = C.row (i);
-            const double* cnlRow = Cnl.row (i);
-            const auto [hBegin, hEnd] = historyRows[static_cast<size_t> (i)];
-            double sum = 0.0;
-            for (int32_t e = hBegin; e < hEnd; ++e)
-            {
-                const int32_t j = historyColumns[static_cast<size_t> (e)];
-                sum += (cRow[j] + cnlRow[j]) * xPrev[static_cast<size_t> (j)];
-            }
-            history[static_cast<size_t> (i)] = sum / dt;
-            rhs[static_cast<size_t> (i)] = b[static_cast<size_t> (i)] + inl[static_cast<size_t> (i)];
-
-            const double* jRow = J.row (i);
-            const auto [jBegin, jEnd] = jacobianRows[static_cast<size_t> (i)];
-            double product = 0.0;
-            for (int32_t e = jBegin; e < jEnd; ++e)
-            {
-                const int32_t j = jacobianColumns[static_cast<size_t> (e)];
-                product += jRow[j] * x[static_cast<size_t> (j)];
-            }
-            r[static_cast<size_t> (i)] = product - history[static_cast<size_t> (i)] - rhs[static_cast<size_t> (i)];
-            d[static_cast<size_t> (i)] = -r[static_cast<size_t> (i)];
-        }
-
-        newtonIterations = it + 1;
-        if (! solveNewtonUpdate())
-            return;
-
-        const double limit = it < newtonCautiousIterations ? newtonCautiousStepVolts : newtonStepVolts;
-        const double largestUpdate = largestMagnitude (d);
-        const double scale = largestUpdate > limit ? limit / largestUpdate : 1.0;
-        for (int i = 0; i < n; ++i)
-            x[static_cast<size_t> (i)] += scale * d[static_cast<size_t> (i)];
-
-        if (largestUpdate < newtonTolerance && largestMagnitude (r) < newtonTolerance)
-            return;
-    }
-}
-
-// Solves J * update = d, leaving the update in d; false when J is singular.
-bool Circuit::solveNewtonUpdate() noexcept
-{
-    const int n = variableCount();
-    if (useBanded)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const int oi = bandOrder[static_cast<size_t> (i)];
-            const int bandEnd = std::min (n, i + bandwidth + 1);
-            for (int j = std::max (0, i - bandwidth); j < bandEnd; ++j)
-                banded (i, j) = J (oi, bandOrder[static_cast<size_t> (j)]);
-            bandedVector[static_cast<size_t> (i)] = d[static_cast<size_t> (oi)];
-        }
-        if (factorBandedLu (banded, bandwidth))
-        {
-            solveBandedLu (banded, bandwidth, bandedVector);
-            for (int i = 0; i < n; ++i)
-                d[static_cast<size_t> (bandOrder[static_cast<size_t> (i)])] = bandedVector[static_cast<size_t> (i)];
-            return true;
-        }
-    }
-    if (! factorDenseLu (J, pivotPermutation))
-    {
-        for (int i = 0; i < n; ++i)
-            J (i, i) += singularRescue;
-        if (! factorDenseLu (J, pivotPermutation))
-            return false;
-    }
-    rhs = d; // free after the residual; keeps d intact while solving into it
-    solveDenseLu (J, pivotPermutation, rhs, d);
-    return true;
-}
-
 bool Circuit::solveOperatingPoint()
 {
     const int n = variableCount();
+    jacobianHoldsLinearPart = false;
     stampSources (0.0);
     std::fill (x.begin(), x.end(), 0.0);
     for (int it = 0; it < operatingPointMaxIterations; ++it)

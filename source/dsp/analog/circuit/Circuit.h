@@ -2,6 +2,8 @@
 
 #include "Component.h"
 #include "DenseMatrix.h"
+#include "BandedLu.h"
+#include "TransistorBank.h"
 
 #include <memory>
 #include <string>
@@ -49,10 +51,16 @@ public:
 
 private:
     void findSparsePatterns();
+    void prepareNewtonKernels();
     void stampSources (double atTime);
     void stampNonlinearAt (double stampDt);
     void newtonStep();
+    void stampCompanions();
+    void assembleJacobian() noexcept;
+    void computeHistory (bool sparse) noexcept;
+    void computeResidual (bool sparse) noexcept;
     bool solveNewtonUpdate() noexcept;
+    bool solveBanded() noexcept;
 
     std::vector<std::string> nodeNames;
     std::vector<std::unique_ptr<Component>> components;
@@ -61,23 +69,44 @@ private:
     double dt = 1.0 / 48000.0;
     double time = 0.0;
 
-    DenseMatrix G, C, Gnl, Cnl, J, Jlin, structure, banded;
+    DenseMatrix G, C, Gnl, Cnl, J, Jlin, structure;
     std::vector<double> b, inl, x, xPrev, d, r, history, rhs;
-    std::vector<double> bandedVector, bandedSolution;
+    std::vector<double> bandedVector;
     std::vector<int> pivotPermutation;
     std::vector<double> inputs;
+    std::vector<int> sourceComponents; // the ones that write b
     std::vector<int> emptyDiagonal;
     std::vector<std::pair<int32_t, int32_t>> nonlinearPositions;
-    // Speed-ups that keep every result bit for bit: the products below skip
-    // only entries that are exactly zero, and the banded copy only reads the
-    // band that the banded LU touches.
-    struct SparseRow { int32_t begin, end; }; // range in the column list
-    std::vector<SparseRow> jacobianRows, historyRows;
-    std::vector<int32_t> jacobianColumns, historyColumns;
-    std::vector<Component*> nonlinearComponents;
     std::vector<int> bandOrder, bandPosition;
     int bandwidth = 0;
     bool useBanded = false;
+
+    // Speed-ups of the Newton iteration that keep every result bit for bit.
+    // Row products skip only entries that are exactly zero (exact while the
+    // solution is finite; a non-finite one switches to complete rows).
+    struct SparseRow { int32_t begin, end; }; // range in the column list
+    std::vector<SparseRow> jacobianRows, historyRows;
+    std::vector<int32_t> jacobianColumns, historyColumns;
+    double emptyHistory = 0.0; // history of a row without entries: 0 / dt
+    std::vector<int32_t> nonlinearEntries; // flat indices of nonlinearPositions
+    std::vector<Component*> nonlinearComponents;
+    // The transistors stamped directly, when they are the only nonlinear parts.
+    TransistorBank transistors;
+    bool useTransistorBank = false;
+    // Without diffusion capacitances Cnl stays zero: history is fixed per step
+    // and the Jacobian entries need no Cnl / dt term.
+    bool companionCapacitances = true;
+    bool jacobianNeedsCnl = true;
+    // J equals Jlin outside the nonlinear positions until a dense
+    // factorisation overwrites it.
+    bool jacobianHoldsLinearPart = false;
+    // The banded path: Jlin in the band order, the working copy, and where
+    // the nonlinear positions of J go in it (band index, J index).
+    BandMatrix bandedLinear, banded;
+    std::vector<std::pair<int32_t, int32_t>> nonlinearBandEntries;
+    // J = Jlin + companions holds no -0 when Jlin holds none, which lets the
+    // dense factorisation leave out exactly-zero work.
+    bool jacobianHasNoNegativeZero = false;
 
     int newtonIterations = 0;
 };

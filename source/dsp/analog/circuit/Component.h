@@ -18,6 +18,9 @@ public:
     // Number of branch-current variables the component needs (0, 1 or 2).
     virtual int branchCount() const { return 0; }
     virtual bool isNonlinear() const { return false; }
+    // True when stampLinear adds to the source vector b (the solver then
+    // restamps the component every step).
+    virtual bool hasSource() const { return false; }
     // Constant part: conductances into G, capacitances into C, sources into b.
     virtual void stampLinear (const StampContext& context, double time) = 0;
     // Newton companion model at the estimate context.x.

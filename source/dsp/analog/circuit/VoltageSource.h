@@ -14,6 +14,7 @@ public:
         : Component (std::move (name), a, b), value (volts) {}
 
     int branchCount() const override { return 1; }
+    bool hasSource() const override { return true; }
     void stampLinear (const StampContext& context, double time) override;
 
     double value; // volt

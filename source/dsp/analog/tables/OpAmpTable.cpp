@@ -1,5 +1,6 @@
 #include "OpAmpTable.h"
 
+#include "BuildTurns.h"
 #include "OpAmpCircuit.h"
 #include "TableLookup.h"
 #include "TransferCurve.h"
@@ -28,6 +29,9 @@ constexpr SweepRamp sweep[] { { 0.0, 24.0, 60000 }, { 24.0, -24.0, 120000 },
                               { -24.0, 24.0, 120000 }, { 24.0, 0.0, 60000 } };
 // Outputs beyond a rail by more than this are numerical failures, not samples.
 constexpr double railMarginVolts = 1.0;
+// A few milliseconds of work between the points where a parallel build may
+// hand the processor to another.
+constexpr int checkpointSamples = 4096;
 } // namespace
 
 void buildOpAmpTable (OpAmpTable& table, double supplyVolts)
@@ -50,6 +54,8 @@ void buildOpAmpTable (OpAmpTable& table, double supplyVolts)
     {
         for (int k = 0; k < ramp.samples; ++k)
         {
+            if (k % checkpointSamples == 0)
+                tableBuildCheckpoint();
             const double input = ramp.inputAt (k);
             circuit.setInput (signal, input);
             circuit.step();
