@@ -169,8 +169,7 @@ void ChannelStrip::measureDetector (StripChunk& c, const float* key, int n) noex
     for (int i = 0; i < n; ++i)
         c.levelDb[at (i)] = gateKey ? (key != nullptr ? sanitiseInput (key[i]) : 0.0f) : c.audio[at (i)];
     if (sidechainEq)
-        for (int i = 0; i < n; ++i)
-            c.levelDb[at (i)] = eq.process (c.levelDb[at (i)]);
+        eq.processBlock (c.levelDb.data(), n);
     if (dynamicsOn)
         for (int i = 0; i < n; ++i)
             c.levelDb[at (i)] = StripDynamics::detectorLevelDb (c.levelDb[at (i)]);
@@ -259,8 +258,7 @@ void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
 void ChannelStrip::equaliseAudio (StripChunk& c, int from, int n) noexcept
 {
     if (eqOn)
-        for (int i = from; i < from + n; ++i)
-            c.audio[at (i)] = eq.process (c.audio[at (i)]);
+        eq.processBlock (c.audio.data() + from, n);
     for (int i = from; i < from + n; ++i)
         c.audio[at (i)] = eqAmp.process (c.audio[at (i)]);
 }
