@@ -32,6 +32,9 @@ public:
     // compDb and gateDb, starting at index from); processOutputStages runs
     // from the gain change to the output, leaving the output in c.audio.
     void beginChunk (StripChunk& c, const float* input, const float* key, int n) noexcept;
+    // beginChunk for two strips at once, overlapping their work where it can.
+    static void beginChunkPair (ChannelStrip& a, StripChunk& ca, const float* inputA, ChannelStrip& b, StripChunk& cb,
+                                const float* inputB, const float* key, int n) noexcept;
     void runDynamics (StripChunk& c, int from, int n) noexcept;
     void linkGains (StripChunk& c, const float* partnerCompDb, const float* partnerGateDb, int from, int n) noexcept;
     void processOutputStages (StripChunk& c, int from, int n) noexcept;
@@ -105,8 +108,12 @@ public:
 private:
     void restartAfterFault() noexcept;
     void advanceGenerators (StripChunk& c, int n) noexcept;
-    void processInputAmplifier (StripChunk& c, const float* input, int n) noexcept;
+    void startInput (StripChunk& c, const float* input, int n) noexcept;
+    void runTransformer (StripChunk& c, int n) noexcept;
+    static void runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    void finishInput (StripChunk& c, const float* key, int n) noexcept;
     void addHiss (StripChunk& c, int n) noexcept;
+    void filterAudio (StripChunk& c, int n) noexcept;
     void measureDetector (StripChunk& c, const float* key, int n) noexcept;
     void applyDynamicsGain (StripChunk& c, int from, int n) noexcept;
     void applyMakeup (StripChunk& c, int from, int n) noexcept;

@@ -1,12 +1,15 @@
 // The strip's chain as stage loops over a run of samples; see ChannelStrip.h.
 // Each loop does for every sample exactly what the chain does for one, so a
 // run of any length gives the same output as the same samples one by one.
+// Loops that step a stage work on a local copy of its state, which the stores
+// to the run's arrays cannot alias, so that the state stays in registers.
 #include "ChannelStrip.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -46,21 +49,87 @@ float sanitiseInput (float x) noexcept
 }
 
 std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
+
+// One sample through the transformer core and the low-pass after it; returns
+// the low-pass's output.
+float stepTransformer (TransformerModel& core, float& lowpass, float lowpassCoeff, float x) noexcept
+{
+    float y = core.process (x);
+    if (! std::isfinite (y))
+    {
+        // Restart the core and let this one sample bypass it.
+        core.reset();
+        y = x;
+    }
+    if (std::abs (y) < denormalGuard)
+        y = 0.0f; // keeps the low-pass below out of denormals
+    lowpass += (y - lowpass) * lowpassCoeff;
+    return lowpass;
+}
 } // namespace
 
 void ChannelStrip::beginChunk (StripChunk& c, const float* input, const float* key, int n) noexcept
 {
+    startInput (c, input, n);
+    if (! lineSelected)
+        runTransformer (c, n);
+    finishInput (c, key, n);
+}
+
+// The transformer's recursion is long and runs only on the microphone path:
+// with both strips there, one loop steps both, so that the processor overlaps
+// the two. Everything else before the dynamics runs strip by strip.
+void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float* inputA, ChannelStrip& b, StripChunk& cb,
+                                   const float* inputB, const float* key, int n) noexcept
+{
+    a.startInput (ca, inputA, n);
+    b.startInput (cb, inputB, n);
+    if (! a.lineSelected && ! b.lineSelected)
+        runTransformerPair (a, ca, b, cb, n);
+    else
+        for (auto [strip, chunk] : { std::pair { &a, &ca }, std::pair { &b, &cb } })
+            if (! strip->lineSelected)
+                strip->runTransformer (*chunk, n);
+    a.finishInput (ca, key, n);
+    b.finishInput (cb, key, n);
+}
+
+// Generators, input sanitising and pad, and the line amplifier when selected.
+void ChannelStrip::startInput (StripChunk& c, const float* input, int n) noexcept
+{
     c.stale = false;
     advanceGenerators (c, n);
-    processInputAmplifier (c, input, n);
-    addHiss (c, n);
+    for (int i = 0; i < n; ++i)
+        c.audio[at (i)] = sanitiseInput (input[i]) * padIn * phaseSign;
 
-    if (filters.hpfOn)
+    if (lineSelected)
+    {
+        // The line amplifier goes before the gain: the line gain sets the level.
+        OpAmpStage amp = lineAmp;
         for (int i = 0; i < n; ++i)
-            c.audio[at (i)] = static_cast<float> (filters.highPass.process (c.audio[at (i)]));
-    if (filters.lpfOn)
+            c.audio[at (i)] = amp.process (c.audio[at (i)]) * c.inputGain[at (i)];
+        lineAmp = amp;
+    }
+}
+
+// From the microphone amplifier (after the transformer) to the detector.
+void ChannelStrip::finishInput (StripChunk& c, const float* key, int n) noexcept
+{
+    if (! lineSelected)
+    {
+        // The microphone amplifier goes after the transformer's low-pass; the
+        // gain t drives the amplifier and is divided out again, so it changes
+        // the drive but not the small-signal level.
+        OpAmpStage amp = micAmp;
         for (int i = 0; i < n; ++i)
-            c.audio[at (i)] = static_cast<float> (filters.lowPass.process (c.audio[at (i)]));
+        {
+            const float t = 0.1f * c.inputGain[at (i)];
+            c.audio[at (i)] = amp.process (c.audio[at (i)] * t) / t;
+        }
+        micAmp = amp;
+    }
+    addHiss (c, n);
+    filterAudio (c, n);
 
     if (! eqSidechain && eqPreDyn)
         equaliseAudio (c, 0, n);
@@ -72,15 +141,19 @@ void ChannelStrip::beginChunk (StripChunk& c, const float* input, const float* k
 void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
 {
     const float k = smoothingCoeff;
+    float input = inputGain, fader = faderGain, trim = trimGain;
     for (int i = 0; i < n; ++i)
     {
-        inputGain += (inputGainTarget - inputGain) * k;
-        faderGain += (faderGainTarget - faderGain) * k;
-        trimGain += (trimGainTarget - trimGain) * k;
-        c.inputGain[at (i)] = inputGain;
-        c.faderGain[at (i)] = faderGain;
-        c.trimGain[at (i)] = trimGain;
+        input += (inputGainTarget - input) * k;
+        fader += (faderGainTarget - fader) * k;
+        trim += (trimGainTarget - trim) * k;
+        c.inputGain[at (i)] = input;
+        c.faderGain[at (i)] = fader;
+        c.trimGain[at (i)] = trim;
     }
+    inputGain = input;
+    faderGain = fader;
+    trimGain = trim;
 
     for (int i = 0; i < n; ++i)
     {
@@ -90,70 +163,85 @@ void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
         c.rippleVolts[at (i)] = frame.rippleVolts;
     }
 
+    float phase = toneOscPhase;
+    SinePhasor phasor = tonePhasor;
+    int32_t seed = noiseSeed;
     for (int i = 0; i < n; ++i)
     {
-        const float lastTonePhase = toneOscPhase;
-        toneOscPhase += toneOscIncrement;
-        if (toneOscPhase > twoPiF)
-            toneOscPhase -= twoPiF;
+        const float lastPhase = phase;
+        phase += toneOscIncrement;
+        if (phase > twoPiF)
+            phase -= twoPiF;
         // The float phase's steps are exact in double; they change only where
         // the phase crosses a power of two or wraps.
-        tonePhasor.advance (static_cast<double> (toneOscPhase) - lastTonePhase, toneOscPhase);
-        c.tone[at (i)] = toneLevel * static_cast<float> (tonePhasor.sine);
-        noiseSeed = nextLcg (noiseSeed);
-        c.noise[at (i)] = lcgToUnit (noiseSeed) * outputNoiseLevel;
+        phasor.advance (static_cast<double> (phase) - lastPhase, phase);
+        c.tone[at (i)] = toneLevel * static_cast<float> (phasor.sine);
+        seed = nextLcg (seed);
+        c.noise[at (i)] = lcgToUnit (seed) * outputNoiseLevel;
     }
+    toneOscPhase = phase;
+    tonePhasor = phasor;
+    noiseSeed = seed;
 }
 
-void ChannelStrip::processInputAmplifier (StripChunk& c, const float* input, int n) noexcept
+// The high-pass and then the low-pass, each only while switched in; both in
+// one loop, so that the processor overlaps their recursions.
+void ChannelStrip::filterAudio (StripChunk& c, int n) noexcept
 {
+    Biquad highPass = filters.highPass, lowPass = filters.lowPass;
+    const bool highPassOn = filters.hpfOn, lowPassOn = filters.lpfOn;
     for (int i = 0; i < n; ++i)
-        c.audio[at (i)] = sanitiseInput (input[i]) * padIn * phaseSign;
+    {
+        float x = c.audio[at (i)];
+        if (highPassOn)
+            x = static_cast<float> (highPass.process (x));
+        if (lowPassOn)
+            x = static_cast<float> (lowPass.process (x));
+        c.audio[at (i)] = x;
+    }
+    filters.highPass = highPass;
+    filters.lowPass = lowPass;
+}
 
-    if (lineSelected)
+void ChannelStrip::runTransformer (StripChunk& c, int n) noexcept
+{
+    TransformerModel core = transformer;
+    float lowpass = transformerLowpass;
+    for (int i = 0; i < n; ++i)
+        c.audio[at (i)] = stepTransformer (core, lowpass, transformerLowpassCoeff, c.audio[at (i)]);
+    transformer = core;
+    transformerLowpass = lowpass;
+}
+
+void ChannelStrip::runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    TransformerModel coreA = a.transformer, coreB = b.transformer;
+    float lowpassA = a.transformerLowpass, lowpassB = b.transformerLowpass;
+    for (int i = 0; i < n; ++i)
     {
-        // The line amplifier goes before the gain: the line gain sets the level.
-        for (int i = 0; i < n; ++i)
-            c.audio[at (i)] = lineAmp.process (c.audio[at (i)]) * c.inputGain[at (i)];
+        ca.audio[at (i)] = stepTransformer (coreA, lowpassA, a.transformerLowpassCoeff, ca.audio[at (i)]);
+        cb.audio[at (i)] = stepTransformer (coreB, lowpassB, b.transformerLowpassCoeff, cb.audio[at (i)]);
     }
-    else
-    {
-        // The microphone amplifier goes after the transformer's low-pass; the
-        // gain t drives the amplifier and is divided out again, so it changes
-        // the drive but not the small-signal level.
-        for (int i = 0; i < n; ++i)
-        {
-            const float x = c.audio[at (i)];
-            float y = transformer.process (x);
-            if (! std::isfinite (y))
-            {
-                // Restart the core and let this one sample bypass it.
-                transformer.reset();
-                y = x;
-            }
-            if (std::abs (y) < denormalGuard)
-                y = 0.0f; // keeps the low-pass below out of denormals
-            transformerLowpass += (y - transformerLowpass) * transformerLowpassCoeff;
-            c.audio[at (i)] = transformerLowpass;
-        }
-        for (int i = 0; i < n; ++i)
-        {
-            const float t = 0.1f * c.inputGain[at (i)];
-            c.audio[at (i)] = micAmp.process (c.audio[at (i)] * t) / t;
-        }
-    }
+    a.transformer = coreA;
+    b.transformer = coreB;
+    a.transformerLowpass = lowpassA;
+    b.transformerLowpass = lowpassB;
 }
 
 void ChannelStrip::addHiss (StripChunk& c, int n) noexcept
 {
+    int32_t seed = hissSeed;
+    float lowpass = hissLowpass;
     for (int i = 0; i < n; ++i)
     {
         const float x = c.audio[at (i)] * padOut;
-        hissSeed = nextLcg (hissSeed);
-        const float hissSample = lcgToUnit (hissSeed);
-        hissLowpass += (hissSample - hissLowpass) * 0.0045f;
-        c.audio[at (i)] = x + (5.0f * hissLowpass + 0.78f * hissSample) * hissLevel * (lineSelected ? c.inputGain[at (i)] : 1.0f);
+        seed = nextLcg (seed);
+        const float hissSample = lcgToUnit (seed);
+        lowpass += (hissSample - lowpass) * 0.0045f;
+        c.audio[at (i)] = x + (5.0f * lowpass + 0.78f * hissSample) * hissLevel * (lineSelected ? c.inputGain[at (i)] : 1.0f);
     }
+    hissSeed = seed;
+    hissLowpass = lowpass;
 }
 
 // The detector's level in c.levelDb, from the key or the audio, through the
@@ -242,13 +330,15 @@ void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
             c.audio[at (i)] = c.audio[at (i)] * makeupGain;
         return;
     }
+    float gainDb = autoGainDb;
     for (int i = from; i < from + n; ++i)
     {
-        autoGainDb += (-c.appliedCompDb[at (i)] - autoGainDb) * autoGainCoeff;
-        if (std::abs (autoGainDb) < denormalGuard)
-            autoGainDb = 0.0f; // settled; keeps it out of denormals
-        c.appliedCompDb[at (i)] = autoGainDb + makeupDb; // the makeup in dB from here on
+        gainDb += (-c.appliedCompDb[at (i)] - gainDb) * autoGainCoeff;
+        if (std::abs (gainDb) < denormalGuard)
+            gainDb = 0.0f; // settled; keeps it out of denormals
+        c.appliedCompDb[at (i)] = gainDb + makeupDb; // the makeup in dB from here on
     }
+    autoGainDb = gainDb;
     for (int i = from; i < from + n; ++i)
         c.audio[at (i)] = c.audio[at (i)] * dbToGainPerSample (c.appliedCompDb[at (i)]);
 }
@@ -259,14 +349,18 @@ void ChannelStrip::equaliseAudio (StripChunk& c, int from, int n) noexcept
 {
     if (eqOn)
         eq.processBlock (c.audio.data() + from, n);
+    OpAmpStage amp = eqAmp;
     for (int i = from; i < from + n; ++i)
-        c.audio[at (i)] = eqAmp.process (c.audio[at (i)]);
+        c.audio[at (i)] = amp.process (c.audio[at (i)]);
+    eqAmp = amp;
 }
 
 void ChannelStrip::processOutputAmplifier (StripChunk& c, int from, int n) noexcept
 {
+    OpAmpStage amp = outputAmp;
     for (int i = from; i < from + n; ++i)
-        c.audio[at (i)] = outputAmp.process (c.audio[at (i)] * c.faderGain[at (i)]) * c.trimGain[at (i)];
+        c.audio[at (i)] = amp.process (c.audio[at (i)] * c.faderGain[at (i)]) * c.trimGain[at (i)];
+    outputAmp = amp;
 }
 
 // Adds what the console itself contributes to the output: a little low-end
@@ -274,23 +368,27 @@ void ChannelStrip::processOutputAmplifier (StripChunk& c, int from, int n) noexc
 // noise floor.
 void ChannelStrip::mixConsoleOutput (StripChunk& c, int from, int n) noexcept
 {
+    float lowpass = outputLowpass, active = activity;
+    const float railNominal = ambience.railNominal;
     for (int i = from; i < from + n; ++i)
     {
         const float x = c.audio[at (i)];
-        outputLowpass += (x - outputLowpass) * outputLowpassCoeff;
-        const float y = x + 0.003f * outputLowpass;
+        lowpass += (x - lowpass) * outputLowpassCoeff;
+        const float y = x + 0.003f * lowpass;
 
         const float a = std::abs (y);
         const float b = a > activityThreshold ? 1.0f : 0.0f;
-        const float rate = b > activity ? 0.02f : 0.0003f; // quick to rise, slow to fall
-        activity += (b - activity) * rate;
-        if (activity < denormalGuard)
-            activity = 0.0f; // settled; keeps it out of denormals
+        const float rate = b > active ? 0.02f : 0.0003f; // quick to rise, slow to fall
+        active += (b - active) * rate;
+        if (active < denormalGuard)
+            active = 0.0f; // settled; keeps it out of denormals
 
         const ConsoleAmbience::Frame frame { c.humWave[at (i)], c.supplyVolts[at (i)], c.rippleVolts[at (i)] };
         const float railVoltage = ambience.loadedRailVoltage (frame, a);
-        const float hum = frame.humWave * humLevel * activity;
-        const float sag = (1.0f + 0.4f * (railVoltage - ambience.railNominal) / ambience.railNominal) * y;
-        c.audio[at (i)] = hum + sag + c.tone[at (i)] * activity + c.noise[at (i)];
+        const float hum = frame.humWave * humLevel * active;
+        const float sag = (1.0f + 0.4f * (railVoltage - railNominal) / railNominal) * y;
+        c.audio[at (i)] = hum + sag + c.tone[at (i)] * active + c.noise[at (i)];
     }
+    outputLowpass = lowpass;
+    activity = active;
 }

@@ -78,10 +78,14 @@ void replaySampleBySample (StripRun* runs, int count, const float* key, int n) n
 
 void processRun (StripRun* runs, int count, const float* key, int n) noexcept
 {
+    if (count == 2)
+        ChannelStrip::beginChunkPair (*runs[0].strip, runs[0].chunk, runs[0].samples, *runs[1].strip, runs[1].chunk,
+                                      runs[1].samples, key, n);
+    else
+        runs[0].strip->beginChunk (runs[0].chunk, runs[0].samples, key, n);
     for (int r = 0; r < count; ++r)
     {
         StripRun& run = runs[r];
-        run.strip->beginChunk (run.chunk, run.samples, key, n);
         run.saved = run.strip->saveOutputSide();
         std::copy_n (run.chunk.audio.begin(), n, run.dynamicsInput.begin());
         run.startCompDb = activeCompGainDb (run.strip->dynamics);

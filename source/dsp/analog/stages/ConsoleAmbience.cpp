@@ -8,7 +8,6 @@ namespace
 {
 constexpr float twoPiF = 2.0f * std::numbers::pi_v<float>;
 constexpr double twoPi = 2.0 * std::numbers::pi;
-constexpr float humAmplitude = 1e-4f;
 constexpr float rippleHz = 100.0f;        // full-wave rectified 50 Hz mains
 constexpr float chargeRecoveryPerSecond = 2.0f;
 constexpr double tickSeconds = 0.001;
@@ -68,13 +67,6 @@ void ConsoleAmbience::process (float level) noexcept
     const Frame frame = advance();
     humWave = frame.humWave;
     railVoltage = loadedRailVoltage (frame, level);
-}
-
-float ConsoleAmbience::loadedRailVoltage (const Frame& frame, float level) const noexcept
-{
-    const float load = 0.5f * level + 0.05f;
-    const float current = load * railLoadScale;
-    return frame.supplyVolts - current + frame.rippleVolts + humAmplitude * frame.humWave;
 }
 
 ConsoleAmbience::Frame ConsoleAmbience::advance() noexcept

@@ -30,7 +30,14 @@ struct ConsoleAmbience
     // worked out ahead of the audio.
     Frame advance() noexcept;
     // The rail voltage of a frame under the load of a level.
-    float loadedRailVoltage (const Frame& frame, float level) const noexcept;
+    float loadedRailVoltage (const Frame& frame, float level) const noexcept
+    {
+        const float load = 0.5f * level + 0.05f;
+        const float current = load * railLoadScale;
+        return frame.supplyVolts - current + frame.rippleVolts + humAmplitude * frame.humWave;
+    }
+
+    static constexpr float humAmplitude = 1e-4f; // hum on the rail, relative
 
     double sampleRate = 48000.0;
     double humPhase = 0.0; // cycles, 0 .. 1
