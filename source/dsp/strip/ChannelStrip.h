@@ -44,8 +44,10 @@ public:
     float finishSample (StripChunk& c, int i) noexcept;
     bool isLinked() const noexcept { return stereoLink && partner != nullptr; }
 
-    // The states that the dynamics and the stages after it change, so that
-    // a run can be taken back to where its dynamics began.
+    // Every state that runDynamics and processOutputStages change, so that
+    // a run can be taken back to where its dynamics began. Saved after
+    // beginChunk, which may have run the equaliser and its amplifier already
+    // (before the dynamics or in the side-chain); those come back unchanged.
     struct OutputSideState
     {
         StripDynamics dynamics;
