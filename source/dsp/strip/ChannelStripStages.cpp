@@ -184,23 +184,14 @@ void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
     noiseSeed = seed;
 }
 
-// The high-pass and then the low-pass, each only while switched in; both in
-// one loop, so that the processor overlaps their recursions.
+// The high-pass and then the low-pass, each only while switched in, in one
+// loop so that the processor overlaps their recursions.
 void ChannelStrip::filterAudio (StripChunk& c, int n) noexcept
 {
-    Biquad highPass = filters.highPass, lowPass = filters.lowPass;
-    const bool highPassOn = filters.hpfOn, lowPassOn = filters.lpfOn;
+    StripFilters sections = filters;
     for (int i = 0; i < n; ++i)
-    {
-        float x = c.audio[at (i)];
-        if (highPassOn)
-            x = static_cast<float> (highPass.process (x));
-        if (lowPassOn)
-            x = static_cast<float> (lowPass.process (x));
-        c.audio[at (i)] = x;
-    }
-    filters.highPass = highPass;
-    filters.lowPass = lowPass;
+        c.audio[at (i)] = sections.processSample (c.audio[at (i)]);
+    filters = sections;
 }
 
 void ChannelStrip::runTransformer (StripChunk& c, int n) noexcept
