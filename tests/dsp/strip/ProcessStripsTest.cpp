@@ -79,12 +79,13 @@ enum class Layout
 {
     linkedPair,
     unlinkedPair,
-    mono
+    mono,
+    linkedPairChannelByChannel // each block through the left strip, then the right
 };
 
 const char* layoutName (Layout layout)
 {
-    const char* names[] { "LinkedPair", "UnlinkedPair", "Mono" };
+    const char* names[] { "LinkedPair", "UnlinkedPair", "Mono", "LinkedPairChannelByChannel" };
     return names[static_cast<int> (layout)];
 }
 
@@ -100,8 +101,8 @@ std::vector<float> testSignal (unsigned seed, double frequency)
     for (int i = 0; i < totalSamples; ++i)
     {
         const double level = std::pow (10.0, -3.0 * (0.5 + 0.5 * std::sin (2.0 * 3.14159265358979 * i / 9000.0)));
-        x[static_cast<size_t> (i)]
-            = static_cast<float> (level * (0.7 * std::sin (2.0 * 3.14159265358979 * frequency * i / rate) + 0.3 * noise (random)));
+        const double tone = std::sin (2.0 * 3.14159265358979 * frequency * i / rate);
+        x[static_cast<size_t> (i)] = static_cast<float> (level * (0.7 * tone + 0.3 * noise (random)));
     }
     const float burst[] { nan, infinity, -infinity, 1e30f, -1e30f, 1e-40f };
     for (int i = 0; i < 600; ++i)
@@ -114,7 +115,7 @@ struct Strips
     Strips (const StripSettings& settings, Layout layout)
     {
         StripSettings s = settings;
-        s.linkMode = layout == Layout::linkedPair ? 1 : 0;
+        s.linkMode = layout == Layout::unlinkedPair ? 0 : 1;
         left.prepare (rate);
         right.prepare (rate);
         if (layout != Layout::mono)
@@ -148,6 +149,7 @@ TEST_P (ProcessStrips, GivesExactlyTheSampleBySampleOutput)
 {
     const auto& [settingsCase, layout] = GetParam();
     const bool stereo = layout != Layout::mono;
+    const bool byChannel = layout == Layout::linkedPairChannelByChannel;
     auto bySample = std::make_unique<Strips> (settingsCase.settings, layout);
     auto byBlock = std::make_unique<Strips> (settingsCase.settings, layout);
 
@@ -163,16 +165,35 @@ TEST_P (ProcessStrips, GivesExactlyTheSampleBySampleOutput)
         poisonStates (*bySample, block, stereo);
         poisonStates (*byBlock, block, stereo);
 
-        for (int i = start; i < start + n; ++i)
+        const auto keyAt = [&] (int i) { return settingsCase.withKey ? key[static_cast<size_t> (i)] : 0.0f; };
+        const float* blockKey = settingsCase.withKey ? key.data() + start : nullptr;
+        if (byChannel)
         {
-            const auto k = static_cast<size_t> (i);
-            const float keySample = settingsCase.withKey ? key[k] : 0.0f;
-            expectedLeft[k] = bySample->left.processSample (expectedLeft[k], keySample);
-            if (stereo)
-                expectedRight[k] = bySample->right.processSample (expectedRight[k], keySample);
+            for (int i = start; i < start + n; ++i)
+            {
+                float& y = expectedLeft[static_cast<size_t> (i)];
+                y = bySample->left.processSample (y, keyAt (i));
+            }
+            for (int i = start; i < start + n; ++i)
+            {
+                float& y = expectedRight[static_cast<size_t> (i)];
+                y = bySample->right.processSample (y, keyAt (i));
+            }
+            processStrips (byBlock->left, nullptr, left.data() + start, nullptr, blockKey, n);
+            processStrips (byBlock->right, nullptr, right.data() + start, nullptr, blockKey, n);
         }
-        processStrips (byBlock->left, stereo ? &byBlock->right : nullptr, left.data() + start,
-                       stereo ? right.data() + start : nullptr, settingsCase.withKey ? key.data() + start : nullptr, n);
+        else
+        {
+            for (int i = start; i < start + n; ++i)
+            {
+                const auto k = static_cast<size_t> (i);
+                expectedLeft[k] = bySample->left.processSample (expectedLeft[k], keyAt (i));
+                if (stereo)
+                    expectedRight[k] = bySample->right.processSample (expectedRight[k], keyAt (i));
+            }
+            processStrips (byBlock->left, stereo ? &byBlock->right : nullptr, left.data() + start,
+                           stereo ? right.data() + start : nullptr, blockKey, n);
+        }
         start += n;
     }
 
@@ -193,6 +214,7 @@ std::string caseName (const ::testing::TestParamInfo<std::tuple<SettingsCase, La
 
 INSTANTIATE_TEST_SUITE_P (Settings, ProcessStrips,
                           ::testing::Combine (::testing::ValuesIn (settingsCases()),
-                                              ::testing::Values (Layout::linkedPair, Layout::unlinkedPair, Layout::mono)),
+                                              ::testing::Values (Layout::linkedPair, Layout::unlinkedPair, Layout::mono,
+                                                                 Layout::linkedPairChannelByChannel)),
                           caseName);
 } // namespace
