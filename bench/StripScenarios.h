@@ -3,6 +3,7 @@
 // The two ways the strip benchmark and the output check drive a stereo pair of
 // strips: the default settings, and every section switched in.
 #include "dsp/strip/ChannelStrip.h"
+#include "dsp/strip/ProcessStrips.h"
 
 #include <memory>
 
@@ -53,6 +54,11 @@ struct StripPair
     {
         l = left.processSample (l, 0.0f);
         r = right.processSample (r, 0.0f);
+    }
+
+    void processBlock (float* l, float* r, int numSamples) noexcept
+    {
+        processStrips (left, &right, l, r, nullptr, numSamples);
     }
 };
 

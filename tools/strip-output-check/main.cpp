@@ -1,7 +1,7 @@
 // strip-output-check write FILE | compare FILE
 // Renders the fixed two-second stereo test signal through a linked pair of
-// strips, for the default settings and with every section switched in, at
-// 44.1, 48 and 96 kHz. "write" stores the outputs as raw native floats;
+// strips in blocks of 512 samples, for the default settings and with every
+// section switched in, at 44.1, 48 and 96 kHz. "write" stores the outputs as raw native floats;
 // "compare" renders again and prints, for each case, the largest absolute
 // sample difference to the stored outputs and the stored peak, so that a
 // change of the code can be checked to keep the output to float rounding.
@@ -19,23 +19,23 @@
 namespace
 {
 constexpr double signalSeconds = 2.0;
+constexpr size_t hostBlockSize = 512;
 constexpr double sampleRates[] { 44100.0, 48000.0, 96000.0 };
 constexpr StripScenario scenarios[] { StripScenario::defaults, StripScenario::allOn };
 constexpr const char* usage = "usage: strip-output-check write FILE | compare FILE";
 
-// Left then right output of one case.
+// Left then right output of one case, rendered in blocks of a host's size.
 std::vector<float> renderCase (StripScenario scenario, double sampleRate)
 {
     const StereoSignal input = makeStripTestSignal (sampleRate, signalSeconds);
     auto pair = makeStripPair (scenario, sampleRate);
     const size_t count = input.left.size();
-    std::vector<float> output (2 * count);
-    for (size_t i = 0; i < count; ++i)
+    std::vector<float> output (input.left);
+    output.insert (output.end(), input.right.begin(), input.right.end());
+    for (size_t start = 0; start < count; start += hostBlockSize)
     {
-        float l = input.left[i], r = input.right[i];
-        pair->process (l, r);
-        output[i] = l;
-        output[count + i] = r;
+        const auto n = static_cast<int> (std::min (hostBlockSize, count - start));
+        pair->processBlock (output.data() + start, output.data() + count + start, n);
     }
     return output;
 }

@@ -27,10 +27,10 @@ struct Biquad
 
     // True when the section passes its input unchanged and stays at rest,
     // so that processing can be skipped.
-    bool passesUnchanged() const noexcept
-    {
-        return b0 == 1.0 && b1 == 0.0 && b2 == 0.0 && a1 == 0.0 && a2 == 0.0 && s1 == 0.0 && s2 == 0.0;
-    }
+    bool passesUnchanged() const noexcept { return isIdentity() && s1 == 0.0 && s2 == 0.0; }
+    // True when the coefficients pass the input unchanged; a state left
+    // over still decays through the output.
+    bool isIdentity() const noexcept { return b0 == 1.0 && b1 == 0.0 && b2 == 0.0 && a1 == 0.0 && a2 == 0.0; }
 
     void clear() noexcept
     {

@@ -2,6 +2,7 @@
 
 #include "StripDynamics.h"
 #include "StripFilters.h"
+#include "StripChunk.h"
 #include "StripSettings.h"
 #include "dsp/analog/stages/ConsoleAmbience.h"
 #include "dsp/analog/stages/EqAmpChain.h"
@@ -12,14 +13,54 @@
 #include <cstdint>
 
 // One console channel: input stage, filters, equaliser, dynamics, fader and
-// output, processed one sample at a time. A heap-free value object; the
-// processor owns one per audio channel and links the two through `partner`.
+// output. A heap-free value object; the processor owns one per audio channel
+// and links the two through `partner`. processSample runs the chain for one
+// sample; processStrips runs it stage by stage over a run of samples through
+// the chunk functions below, with exactly the same result.
 class ChannelStrip
 {
 public:
     void prepare (double newSampleRate) noexcept;
     void update (const StripSettings& s) noexcept;
     float processSample (float input, float key) noexcept;
+
+    // The chain over c's first n samples (n <= StripChunk::maxSamples) in
+    // four steps. beginChunk runs the smoothers and generators and every
+    // stage up to the dynamics' detector (key nullptr: silence);
+    // runDynamics steps the compressor and gate; linkGains combines their
+    // gain changes with the partner's as it stood at each sample (its
+    // compDb and gateDb, starting at index from); processOutputStages runs
+    // from the gain change to the output, leaving the output in c.audio.
+    void beginChunk (StripChunk& c, const float* input, const float* key, int n) noexcept;
+    // beginChunk for two strips at once, overlapping their work where it can.
+    static void beginChunkPair (ChannelStrip& a, StripChunk& ca, const float* inputA, ChannelStrip& b, StripChunk& cb,
+                                const float* inputB, const float* key, int n) noexcept;
+    void runDynamics (StripChunk& c, int from, int n) noexcept;
+    void linkGains (StripChunk& c, const float* partnerCompDb, const float* partnerGateDb, int from, int n) noexcept;
+    void processOutputStages (StripChunk& c, int from, int n) noexcept;
+    // Sample i from the dynamics onwards, linked to the partner as it stands
+    // now; restarts the strip (and marks c stale) when the output is not
+    // finite, and then returns 0.
+    float finishSample (StripChunk& c, int i) noexcept;
+    bool isLinked() const noexcept { return stereoLink && partner != nullptr; }
+
+    // Every state that runDynamics and processOutputStages change, so that
+    // a run can be taken back to where its dynamics began. Saved after
+    // beginChunk, which may have run the equaliser and its amplifier already
+    // (before the dynamics or in the side-chain); those come back unchanged.
+    struct OutputSideState
+    {
+        StripDynamics dynamics;
+        VcaColour vcaColour;
+        float autoGainDb;
+        EqAmpChain eq;
+        OpAmpStage eqAmp;
+        OpAmpStage outputAmp;
+        float outputLowpass;
+        float activity;
+    };
+    OutputSideState saveOutputSide() const noexcept;
+    void restoreOutputSide (const OutputSideState& state) noexcept;
 
     double sampleRate = 48000.0;
     ConsoleAmbience ambience;
@@ -68,6 +109,17 @@ public:
 
 private:
     void restartAfterFault() noexcept;
-    float equaliseAudio (float x) noexcept;
-    float mixConsoleOutput (float x) noexcept;
+    void advanceGenerators (StripChunk& c, int n) noexcept;
+    void startInput (StripChunk& c, const float* input, int n) noexcept;
+    void runTransformer (StripChunk& c, int n) noexcept;
+    static void runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    void finishInput (StripChunk& c, const float* key, int n) noexcept;
+    void addHiss (StripChunk& c, int n) noexcept;
+    void filterAudio (StripChunk& c, int n) noexcept;
+    void measureDetector (StripChunk& c, const float* key, int n) noexcept;
+    void applyDynamicsGain (StripChunk& c, int from, int n) noexcept;
+    void applyMakeup (StripChunk& c, int from, int n) noexcept;
+    void equaliseAudio (StripChunk& c, int from, int n) noexcept;
+    void processOutputAmplifier (StripChunk& c, int from, int n) noexcept;
+    void mixConsoleOutput (StripChunk& c, int from, int n) noexcept;
 };

@@ -91,9 +91,13 @@ void StripDynamics::update (const StripSettings& s) noexcept
     gateReleaseCoeff = smoothingCoeff (gateReleaseMs);
 }
 
-float StripDynamics::processSample (float detector) noexcept
+float StripDynamics::detectorLevelDb (float detector) noexcept
 {
-    const float levelDb = 20.0f * std::log10 (std::max (silenceFloor, std::abs (detector)));
+    return 20.0f * std::log10 (std::max (silenceFloor, std::abs (detector)));
+}
+
+float StripDynamics::processLevel (float levelDb) noexcept
+{
     const float cg = compOn ? compressorGain (levelDb) : 0.0f;
     const float gg = gateMode != 0 ? gateGain (levelDb) : 0.0f;
     gateOutDb = gg;

@@ -15,7 +15,11 @@ struct StripDynamics
 
     // Total gain change in dB (compressor plus gate/expander, <= 0); also
     // leaves the two parts in compGainDb and gateOutDb.
-    float processSample (float detector) noexcept;
+    float processSample (float detector) noexcept { return processLevel (detectorLevelDb (detector)); }
+    // The same for the detector's level in dBFS, which holds no state and so
+    // can be worked out ahead for a run of samples.
+    float processLevel (float levelDb) noexcept;
+    static float detectorLevelDb (float detector) noexcept;
 
     // The compressor part for a detector level in dBFS, dB (<= 0). Advances
     // the compressor's envelopes by one sample.

@@ -8,7 +8,6 @@ namespace
 {
 constexpr float twoPiF = 2.0f * std::numbers::pi_v<float>;
 constexpr double twoPi = 2.0 * std::numbers::pi;
-constexpr float humAmplitude = 1e-4f;
 constexpr float rippleHz = 100.0f;        // full-wave rectified 50 Hz mains
 constexpr float chargeRecoveryPerSecond = 2.0f;
 constexpr double tickSeconds = 0.001;
@@ -65,17 +64,21 @@ void ConsoleAmbience::prepare (double newSampleRate) noexcept
 
 void ConsoleAmbience::process (float level) noexcept
 {
+    const Frame frame = advance();
+    humWave = frame.humWave;
+    railVoltage = loadedRailVoltage (frame, level);
+}
+
+ConsoleAmbience::Frame ConsoleAmbience::advance() noexcept
+{
     const double humStep = (1.0 + mainsDrift.value) * humHz / sampleRate;
     humPhase += humStep;
     if (humPhase >= 1.0)
         humPhase -= 1.0;
     // The step changes at every millisecond tick, which keeps the phasor exact.
     humPhasor.advance (twoPi * humStep, twoPi * humPhase);
-    humWave = humWaveform (humPhasor.sine);
-    const float hum = humAmplitude * humWave;
-
-    const float load = 0.5f * level + 0.05f;
-    loadCurrent = load * railLoadScale;
+    Frame frame;
+    frame.humWave = humWaveform (humPhasor.sine);
 
     charge += (1.0f - charge) * chargeCoeff;
 
@@ -92,14 +95,15 @@ void ConsoleAmbience::process (float level) noexcept
     const float ripple = static_cast<float> (1.4 * std::abs (s) - 0.6 + 0.3 * secondHarmonic);
     rippleFilterState += rippleFilterCoeff * (ripple - rippleFilterState);
 
-    railVoltage = (1.0f + noiseFactor) * charge * railNominal - loadCurrent
-                + (ripple - rippleFilterState) * rippleAmount + hum;
+    frame.supplyVolts = (1.0f + noiseFactor) * charge * railNominal;
+    frame.rippleVolts = (ripple - rippleFilterState) * rippleAmount;
 
     if (++tickCounter >= tickPeriodSamples)
     {
         tickCounter = 0;
         millisecondTick();
     }
+    return frame;
 }
 
 void ConsoleAmbience::millisecondTick() noexcept

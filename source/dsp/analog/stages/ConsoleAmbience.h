@@ -9,13 +9,35 @@
 // The slowly wandering environment of a console channel: the mains hum phase
 // (50 Hz with a drifting frequency) and the +18.5 V supply rail with load sag,
 // rectifier ripple, drift, noise and occasional sag events. It leaves the audio
-// alone; the strip reads humWave, railNominal and railVoltage after process.
+// alone: process leaves humWave and railVoltage to be read, while advance
+// and loadedRailVoltage give the same in two steps.
 // Fixed seeds make every prepare replay the same random sequences.
 struct ConsoleAmbience
 {
     void prepare (double newSampleRate) noexcept;
+    // The part of one sample that does not depend on the level: the rail is
+    // supplyVolts - load current + rippleVolts + the hum on the rail.
+    struct Frame
+    {
+        float humWave;
+        float supplyVolts;
+        float rippleVolts;
+    };
+
     // One sample; level is the strip's rectified output level.
     void process (float level) noexcept;
+    // Advances one sample without a level, so that a run of samples can be
+    // worked out ahead of the audio.
+    Frame advance() noexcept;
+    // The rail voltage of a frame under the load of a level.
+    float loadedRailVoltage (const Frame& frame, float level) const noexcept
+    {
+        const float load = 0.5f * level + 0.05f;
+        const float current = load * railLoadScale;
+        return frame.supplyVolts - current + frame.rippleVolts + humAmplitude * frame.humWave;
+    }
+
+    static constexpr float humAmplitude = 1e-4f; // hum on the rail, relative
 
     double sampleRate = 48000.0;
     double humPhase = 0.0; // cycles, 0 .. 1
@@ -41,7 +63,6 @@ struct ConsoleAmbience
     float charge = 1.0f;
     float rippleFilterState = 0.0f;
     float noiseFactor = 0.0f;
-    float loadCurrent = 0.0f;
     float railVoltage = 18.5f; // volts
     SlowNoise railNoise;
 

@@ -38,15 +38,42 @@ void EllipticHalfBand::clear() noexcept
 
 double EllipticHalfBand::process (double x) noexcept
 {
-    for (auto& section : sections)
-        x = section.process (x);
+    processBlock (&x, 1);
     return x;
 }
 
-double EllipticHalfBand::processZeroInput() noexcept
+// Every sample runs through all five sections before the next: the
+// sections' recursions are independent of each other, so the processor
+// overlaps them across samples. The loops run on copies of the sections,
+// which the stores to the samples cannot alias, so that the states stay in
+// registers.
+void EllipticHalfBand::processBlock (double* samples, int count) noexcept
 {
-    double x = sections[0].processZeroInput();
-    for (std::size_t i = 1; i < sections.size(); ++i)
-        x = sections[i].process (x);
-    return x;
+    auto s = sections;
+    for (int i = 0; i < count; ++i)
+    {
+        double x = samples[i];
+        for (auto& section : s)
+            x = section.process (x);
+        samples[i] = x;
+    }
+    sections = s;
+}
+
+void EllipticHalfBand::processSampleAndZeroPairs (double* samples, int pairs) noexcept
+{
+    auto s = sections;
+    for (int i = 0; i < pairs; ++i)
+    {
+        double a = s[0].process (samples[2 * i]);
+        double b = s[0].processZeroInput();
+        for (std::size_t k = 1; k < s.size(); ++k)
+        {
+            a = s[k].process (a);
+            b = s[k].process (b);
+        }
+        samples[2 * i] = a;
+        samples[2 * i + 1] = b;
+    }
+    sections = s;
 }

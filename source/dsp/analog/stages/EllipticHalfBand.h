@@ -14,8 +14,13 @@ public:
 
     void clear() noexcept;
     double process (double x) noexcept;
-    // process (0.0), skipping the first section's products with the zero input.
-    double processZeroInput() noexcept;
+    // count samples in place, section by section, so that each section's
+    // loop waits only on its own recursion.
+    void processBlock (double* samples, int count) noexcept;
+    // The same for pairs of a sample (at even indices) and an input of exactly
+    // 0 (at odd ones, whose values are ignored), skipping the first section's
+    // products with the zero.
+    void processSampleAndZeroPairs (double* samples, int pairs) noexcept;
 
 private:
     std::array<Biquad, 5> sections;

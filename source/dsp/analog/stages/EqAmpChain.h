@@ -6,6 +6,7 @@
 #include "dsp/strip/EqBand.h"
 
 #include <array>
+#include <cstddef>
 
 // The four-band equaliser as the console builds it: every band filter is
 // followed by its own amplifier, and the whole chain runs at twice the host
@@ -32,6 +33,10 @@ public:
 
     // One host-rate sample through the oversampled chain.
     float process (float x) noexcept;
+    // count host-rate samples in place, each stage over a run of samples
+    // before the next; the same result as process sample by sample.
+    void processBlock (float* samples, int count) noexcept;
+    static constexpr int maxRunSamples = 64; // host samples per run
     // One internal-rate sample through the four bands and their amplifiers.
     float processBands (float x) noexcept;
 
@@ -40,6 +45,9 @@ public:
     std::array<Biquad, bandCount> bandFilters {};
 
 private:
+    void processRun (float* samples, int count) noexcept;
+    void processBand (std::size_t band, float* phases, int count) noexcept;
+
     std::array<OpAmpStage, bandCount> bandAmps {};
     EllipticHalfBand upsampler, downsampler;
 };

@@ -1,0 +1,385 @@
+// The strip's chain as stage loops over a run of samples; see ChannelStrip.h.
+// Each loop does for every sample exactly what the chain does for one, so a
+// run of any length gives the same output as the same samples one by one.
+// Loops that step a stage work on a local copy of its state, which the stores
+// to the run's arrays cannot alias, so that the state stays in registers.
+#include "ChannelStrip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <utility>
+
+namespace
+{
+constexpr float twoPiF = 6.2831855f;
+
+// The same gain for every sample: the exponential in double costs a fraction
+// of the float power and gives the same value up to float rounding.
+float dbToGainPerSample (float db) noexcept
+{
+    return static_cast<float> (std::exp (std::numbers::ln10 * static_cast<double> (db / 20.0f)));
+}
+
+// 32-bit linear congruential generator; returns the new state.
+int32_t nextLcg (int32_t seed) noexcept
+{
+    return static_cast<int32_t> (static_cast<uint32_t> (seed) * 1664525u + 1013904223u);
+}
+
+// Maps a generator state to -1 .. 1.
+float lcgToUnit (int32_t seed) noexcept { return static_cast<float> (seed) / 2147483648.0f; }
+
+constexpr float hissLevel = 5.2e-8f;
+constexpr float outputNoiseLevel = 3.9e-6f;
+constexpr float toneLevel = 6.4e-6f;
+constexpr float activityThreshold = 1e-4f; // about -80 dBFS
+constexpr float autoGainCoeff = 0.0006f;   // about 35 ms at 48 kHz
+constexpr float denormalGuard = 1e-25f;
+// +80 dBFS: far beyond any real signal, small enough that no gain stage of the
+// chain can overflow a float.
+constexpr float maxInputMagnitude = 1e4f;
+
+// Non-finite samples read as silence and absurd ones are limited, so that a
+// broken upstream plug-in cannot push the chain's states out of range.
+float sanitiseInput (float x) noexcept
+{
+    return std::isfinite (x) ? std::clamp (x, -maxInputMagnitude, maxInputMagnitude) : 0.0f;
+}
+
+std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
+
+// One sample through the transformer core and the low-pass after it; returns
+// the low-pass's output.
+float stepTransformer (TransformerModel& core, float& lowpass, float lowpassCoeff, float x) noexcept
+{
+    float y = core.process (x);
+    if (! std::isfinite (y))
+    {
+        // Restart the core and let this one sample bypass it.
+        core.reset();
+        y = x;
+    }
+    if (std::abs (y) < denormalGuard)
+        y = 0.0f; // keeps the low-pass below out of denormals
+    lowpass += (y - lowpass) * lowpassCoeff;
+    return lowpass;
+}
+} // namespace
+
+void ChannelStrip::beginChunk (StripChunk& c, const float* input, const float* key, int n) noexcept
+{
+    startInput (c, input, n);
+    if (! lineSelected)
+        runTransformer (c, n);
+    finishInput (c, key, n);
+}
+
+// The transformer's recursion is long and runs only on the microphone path:
+// with both strips there, one loop steps both, so that the processor overlaps
+// the two. Everything else before the dynamics runs strip by strip.
+void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float* inputA, ChannelStrip& b, StripChunk& cb,
+                                   const float* inputB, const float* key, int n) noexcept
+{
+    a.startInput (ca, inputA, n);
+    b.startInput (cb, inputB, n);
+    if (! a.lineSelected && ! b.lineSelected)
+        runTransformerPair (a, ca, b, cb, n);
+    else
+        for (auto [strip, chunk] : { std::pair { &a, &ca }, std::pair { &b, &cb } })
+            if (! strip->lineSelected)
+                strip->runTransformer (*chunk, n);
+    a.finishInput (ca, key, n);
+    b.finishInput (cb, key, n);
+}
+
+// Generators, input sanitising and pad, and the line amplifier when selected.
+void ChannelStrip::startInput (StripChunk& c, const float* input, int n) noexcept
+{
+    c.stale = false;
+    advanceGenerators (c, n);
+    for (int i = 0; i < n; ++i)
+        c.audio[at (i)] = sanitiseInput (input[i]) * padIn * phaseSign;
+
+    if (lineSelected)
+    {
+        // The line amplifier goes before the gain: the line gain sets the level.
+        OpAmpStage amp = lineAmp;
+        for (int i = 0; i < n; ++i)
+            c.audio[at (i)] = amp.process (c.audio[at (i)]) * c.inputGain[at (i)];
+        lineAmp = amp;
+    }
+}
+
+// From the microphone amplifier (after the transformer) to the detector.
+void ChannelStrip::finishInput (StripChunk& c, const float* key, int n) noexcept
+{
+    if (! lineSelected)
+    {
+        // The microphone amplifier goes after the transformer's low-pass; the
+        // gain t drives the amplifier and is divided out again, so it changes
+        // the drive but not the small-signal level.
+        OpAmpStage amp = micAmp;
+        for (int i = 0; i < n; ++i)
+        {
+            const float t = 0.1f * c.inputGain[at (i)];
+            c.audio[at (i)] = amp.process (c.audio[at (i)] * t) / t;
+        }
+        micAmp = amp;
+    }
+    addHiss (c, n);
+    filterAudio (c, n);
+
+    if (! eqSidechain && eqPreDyn)
+        equaliseAudio (c, 0, n);
+    measureDetector (c, key, n);
+}
+
+// Everything that runs the same whatever the audio: the gain smoothers, the
+// ambience, the 100 Hz tone and the output's noise generator.
+void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
+{
+    const float k = smoothingCoeff;
+    float input = inputGain, fader = faderGain, trim = trimGain;
+    for (int i = 0; i < n; ++i)
+    {
+        input += (inputGainTarget - input) * k;
+        fader += (faderGainTarget - fader) * k;
+        trim += (trimGainTarget - trim) * k;
+        c.inputGain[at (i)] = input;
+        c.faderGain[at (i)] = fader;
+        c.trimGain[at (i)] = trim;
+    }
+    inputGain = input;
+    faderGain = fader;
+    trimGain = trim;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const ConsoleAmbience::Frame frame = ambience.advance();
+        c.humWave[at (i)] = frame.humWave;
+        c.supplyVolts[at (i)] = frame.supplyVolts;
+        c.rippleVolts[at (i)] = frame.rippleVolts;
+    }
+
+    float phase = toneOscPhase;
+    SinePhasor phasor = tonePhasor;
+    int32_t seed = noiseSeed;
+    for (int i = 0; i < n; ++i)
+    {
+        const float lastPhase = phase;
+        phase += toneOscIncrement;
+        if (phase > twoPiF)
+            phase -= twoPiF;
+        // The float phase's steps are exact in double; they change only where
+        // the phase crosses a power of two or wraps.
+        phasor.advance (static_cast<double> (phase) - lastPhase, phase);
+        c.tone[at (i)] = toneLevel * static_cast<float> (phasor.sine);
+        seed = nextLcg (seed);
+        c.noise[at (i)] = lcgToUnit (seed) * outputNoiseLevel;
+    }
+    toneOscPhase = phase;
+    tonePhasor = phasor;
+    noiseSeed = seed;
+}
+
+// The high-pass and then the low-pass, each only while switched in, in one
+// loop so that the processor overlaps their recursions.
+void ChannelStrip::filterAudio (StripChunk& c, int n) noexcept
+{
+    StripFilters sections = filters;
+    for (int i = 0; i < n; ++i)
+        c.audio[at (i)] = sections.processSample (c.audio[at (i)]);
+    filters = sections;
+}
+
+void ChannelStrip::runTransformer (StripChunk& c, int n) noexcept
+{
+    TransformerModel core = transformer;
+    float lowpass = transformerLowpass;
+    for (int i = 0; i < n; ++i)
+        c.audio[at (i)] = stepTransformer (core, lowpass, transformerLowpassCoeff, c.audio[at (i)]);
+    transformer = core;
+    transformerLowpass = lowpass;
+}
+
+void ChannelStrip::runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    TransformerModel coreA = a.transformer, coreB = b.transformer;
+    float lowpassA = a.transformerLowpass, lowpassB = b.transformerLowpass;
+    for (int i = 0; i < n; ++i)
+    {
+        ca.audio[at (i)] = stepTransformer (coreA, lowpassA, a.transformerLowpassCoeff, ca.audio[at (i)]);
+        cb.audio[at (i)] = stepTransformer (coreB, lowpassB, b.transformerLowpassCoeff, cb.audio[at (i)]);
+    }
+    a.transformer = coreA;
+    b.transformer = coreB;
+    a.transformerLowpass = lowpassA;
+    b.transformerLowpass = lowpassB;
+}
+
+void ChannelStrip::addHiss (StripChunk& c, int n) noexcept
+{
+    int32_t seed = hissSeed;
+    float lowpass = hissLowpass;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = c.audio[at (i)] * padOut;
+        seed = nextLcg (seed);
+        const float hissSample = lcgToUnit (seed);
+        lowpass += (hissSample - lowpass) * 0.0045f;
+        c.audio[at (i)] = x + (5.0f * lowpass + 0.78f * hissSample) * hissLevel * (lineSelected ? c.inputGain[at (i)] : 1.0f);
+    }
+    hissSeed = seed;
+    hissLowpass = lowpass;
+}
+
+// The detector's level in c.levelDb, from the key or the audio, through the
+// equaliser when it sits in the side-chain (which runs even while the
+// dynamics are off, so that its state is current when they come on).
+void ChannelStrip::measureDetector (StripChunk& c, const float* key, int n) noexcept
+{
+    const bool dynamicsOn = compOn || gateMode != 0;
+    const bool sidechainEq = eqOn && eqSidechain;
+    if (! dynamicsOn && ! sidechainEq)
+        return;
+
+    for (int i = 0; i < n; ++i)
+        c.levelDb[at (i)] = gateKey ? (key != nullptr ? sanitiseInput (key[i]) : 0.0f) : c.audio[at (i)];
+    if (sidechainEq)
+        eq.processBlock (c.levelDb.data(), n);
+    if (dynamicsOn)
+        for (int i = 0; i < n; ++i)
+            c.levelDb[at (i)] = StripDynamics::detectorLevelDb (c.levelDb[at (i)]);
+}
+
+void ChannelStrip::runDynamics (StripChunk& c, int from, int n) noexcept
+{
+    if (compOn || gateMode != 0)
+    {
+        for (int i = from; i < from + n; ++i)
+        {
+            c.gainDb[at (i)] = dynamics.processLevel (c.levelDb[at (i)]);
+            c.compDb[at (i)] = activeCompGainDb (dynamics);
+            c.gateDb[at (i)] = activeGateGainDb (dynamics);
+        }
+    }
+    else
+    {
+        const float compDb = activeCompGainDb (dynamics), gateDb = activeGateGainDb (dynamics);
+        for (int i = from; i < from + n; ++i)
+        {
+            c.gainDb[at (i)] = 0.0f;
+            c.compDb[at (i)] = compDb;
+            c.gateDb[at (i)] = gateDb;
+        }
+    }
+    std::copy_n (c.compDb.begin() + from, n, c.appliedCompDb.begin() + from);
+}
+
+// Linked: both strips apply the deeper compressor and the deeper gate/expander
+// gain of the pair, while each detector keeps its own signal.
+void ChannelStrip::linkGains (StripChunk& c, const float* partnerCompDb, const float* partnerGateDb, int from, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const auto i = at (from + j);
+        const float cg = std::min (partnerCompDb[j], c.compDb[i]);
+        c.appliedCompDb[i] = cg;
+        c.gainDb[i] = std::min (partnerGateDb[j], c.gateDb[i]) + cg;
+    }
+}
+
+void ChannelStrip::processOutputStages (StripChunk& c, int from, int n) noexcept
+{
+    applyDynamicsGain (c, from, n);
+    applyMakeup (c, from, n);
+    if (! eqSidechain && ! eqPreDyn)
+        equaliseAudio (c, from, n);
+    processOutputAmplifier (c, from, n);
+    mixConsoleOutput (c, from, n);
+}
+
+void ChannelStrip::applyDynamicsGain (StripChunk& c, int from, int n) noexcept
+{
+    for (int i = from; i < from + n; ++i)
+    {
+        const float g = c.gainDb[at (i)];
+        if (g != 0.0f)
+            c.audio[at (i)] = c.audio[at (i)] * dbToGainPerSample (g);
+    }
+    for (int i = from; i < from + n; ++i)
+        c.audio[at (i)] = vcaColour.process (c.audio[at (i)], c.gainDb[at (i)]);
+}
+
+void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
+{
+    if (! autoGain)
+    {
+        for (int i = from; i < from + n; ++i)
+            c.audio[at (i)] = c.audio[at (i)] * makeupGain;
+        return;
+    }
+    float gainDb = autoGainDb;
+    for (int i = from; i < from + n; ++i)
+    {
+        gainDb += (-c.appliedCompDb[at (i)] - gainDb) * autoGainCoeff;
+        if (std::abs (gainDb) < denormalGuard)
+            gainDb = 0.0f; // settled; keeps it out of denormals
+        c.appliedCompDb[at (i)] = gainDb + makeupDb; // the makeup in dB from here on
+    }
+    autoGainDb = gainDb;
+    for (int i = from; i < from + n; ++i)
+        c.audio[at (i)] = c.audio[at (i)] * dbToGainPerSample (c.appliedCompDb[at (i)]);
+}
+
+// The equaliser (when switched in) and the amplifier after it, which runs
+// even with the equaliser switched out.
+void ChannelStrip::equaliseAudio (StripChunk& c, int from, int n) noexcept
+{
+    if (eqOn)
+        eq.processBlock (c.audio.data() + from, n);
+    OpAmpStage amp = eqAmp;
+    for (int i = from; i < from + n; ++i)
+        c.audio[at (i)] = amp.process (c.audio[at (i)]);
+    eqAmp = amp;
+}
+
+void ChannelStrip::processOutputAmplifier (StripChunk& c, int from, int n) noexcept
+{
+    OpAmpStage amp = outputAmp;
+    for (int i = from; i < from + n; ++i)
+        c.audio[at (i)] = amp.process (c.audio[at (i)] * c.faderGain[at (i)]) * c.trimGain[at (i)];
+    outputAmp = amp;
+}
+
+// Adds what the console itself contributes to the output: a little low-end
+// bloom, hum and a 100 Hz tone while signal flows, rail sag and a constant
+// noise floor.
+void ChannelStrip::mixConsoleOutput (StripChunk& c, int from, int n) noexcept
+{
+    float lowpass = outputLowpass, active = activity;
+    const float railNominal = ambience.railNominal;
+    for (int i = from; i < from + n; ++i)
+    {
+        const float x = c.audio[at (i)];
+        lowpass += (x - lowpass) * outputLowpassCoeff;
+        const float y = x + 0.003f * lowpass;
+
+        const float a = std::abs (y);
+        const float b = a > activityThreshold ? 1.0f : 0.0f;
+        const float rate = b > active ? 0.02f : 0.0003f; // quick to rise, slow to fall
+        active += (b - active) * rate;
+        if (active < denormalGuard)
+            active = 0.0f; // settled; keeps it out of denormals
+
+        const ConsoleAmbience::Frame frame { c.humWave[at (i)], c.supplyVolts[at (i)], c.rippleVolts[at (i)] };
+        const float railVoltage = ambience.loadedRailVoltage (frame, a);
+        const float hum = frame.humWave * humLevel * active;
+        const float sag = (1.0f + 0.4f * (railVoltage - railNominal) / railNominal) * y;
+        c.audio[at (i)] = hum + sag + c.tone[at (i)] * active + c.noise[at (i)];
+    }
+    outputLowpass = lowpass;
+    activity = active;
+}
