@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "dsp/strip/GainReductionMeter.h"
+#include "dsp/strip/ProcessStrips.h"
 
 #include <cmath>
 
@@ -79,18 +80,13 @@ void LXStripProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     rightStrip.update (settings);
 
     const float* key = numChannels > mainChannels ? buffer.getReadPointer (mainChannels) : nullptr;
+    processStrips (leftStrip, right != nullptr ? &rightStrip : nullptr, left, right, key, numSamples);
 
     float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
+    for (int c = 0; c < std::min (mainChannels, 2); ++c)
     {
-        const float k = key != nullptr ? key[i] : 0.0f;
-        left[i] = leftStrip.processSample (left[i], k);
-        peak = std::max (peak, std::abs (left[i]));
-        if (right != nullptr)
-        {
-            right[i] = rightStrip.processSample (right[i], k);
-            peak = std::max (peak, std::abs (right[i]));
-        }
+        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (c), numSamples);
+        peak = std::max ({ peak, -range.getStart(), range.getEnd() });
     }
     publishMeters (peak);
 }

@@ -3,16 +3,26 @@
 # must accept it, and jalv, under a dummy JACK server, must pass a signal
 # through it. Usage: lv2_jalv_test.sh LV2_BUNDLE_FOLDER PLUGIN_URI
 set -uo pipefail
+# JACK keeps its server registry and sockets in /dev/shm, where a server that
+# ends badly leaves its name behind; a private /dev/shm, where the system
+# allows one, keeps every run apart from the others and from a real JACK.
+if [ -z "${LX_PRIVATE_SHM:-}" ] && unshare -m true 2>/dev/null; then
+    exec env LX_PRIVATE_SHM=1 unshare -m bash -c 'mount -t tmpfs tmpfs /dev/shm 2>/dev/null; exec bash "$0" "$@"' "$0" "$@"
+fi
 bundle=$(realpath "$1")
 bundle_dir=$(dirname "$bundle")
 uri=$2
 work=$(mktemp -d)
-export HOME=$work JACK_DEFAULT_SERVER="lxtest$$" JACK_NO_AUDIO_RESERVATION=1
+# One fixed server name: where /dev/shm is shared, a new name for every run
+# would fill JACK's small registry of names.
+export HOME=$work JACK_DEFAULT_SERVER=lx-lv2-test JACK_NO_AUDIO_RESERVATION=1
 pids=()
+jackd_pid=
 cleanup() {
     kill "${pids[@]}" 2>/dev/null
     pkill -P $$ 2>/dev/null
-    sleep 0.5
+    # The JACK server must end cleanly so that it unregisters its name.
+    for _ in $(seq 50); do [ -n "$jackd_pid" ] && kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.1; done
     pkill -9 -P $$ 2>/dev/null
     rm -rf "$work"
 }
@@ -30,8 +40,9 @@ awk '/lv2:symbol "audio_in_3"/,/\]/' "$bundle/dsp.ttl" | grep -q connectionOptio
     && fail "the side-chain port is declared optional"
 
 jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-jack_wait -w -t 10 >/dev/null || fail "the dummy JACK server did not start"
+jackd_pid=$!
+pids+=($jackd_pid)
+jack_wait -w -t 10 >/dev/null || fail "the dummy JACK server did not start: $(grep -v -e "^Copyright" -e "comes with" -e "free software" -e "certain conditions" -e "^jackdmp" "$work/jackd.log" | tail -4)"
 
 # jalv reads commands on stdin; keep it open so that it keeps running.
 sleep 20 | jalv -x -n strip "$uri" >"$work/jalv.log" 2>&1 &
