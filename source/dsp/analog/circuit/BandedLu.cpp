@@ -59,25 +59,42 @@ namespace
 {
 // Forward and back substitution for a half bandwidth fixed at compile time.
 // The last `bandwidth` results stay in a local window, so the values the next
-// row needs come from registers instead of from the stores just made.
+// row needs come from registers instead of from the stores just made. Only
+// the first rows (forward) and the last rows (back) reach past the matrix
+// edge, so only they check for it.
 template <int bandwidth>
 void solveFixedBand (const double* values, int n, double* y) noexcept
 {
     constexpr int width = 2 * bandwidth + 1;
     double recent[bandwidth + 1] {}; // recent[s]: the result s rows back
-    for (int k = 0; k < n; ++k)
+    auto keep = [&recent] (double t) {
+        for (int s = bandwidth; s >= 2; --s)
+            recent[s] = recent[s - 1];
+        recent[1] = t;
+    };
+    const int edgeRows = std::min (bandwidth, n);
+
+    for (int k = 0; k < edgeRows; ++k)
     {
         const double* row = values + k * width + bandwidth; // row[c] = (k, k + c)
         double t = y[k];
         for (int s = bandwidth; s >= 1; --s)
             if (k - s >= 0)
                 t = subtractProduct (t, row[-s], recent[s]);
-        for (int s = bandwidth; s >= 2; --s)
-            recent[s] = recent[s - 1];
-        recent[1] = t;
+        keep (t);
         y[k] = t;
     }
-    for (int i = n - 1; i >= 0; --i)
+    for (int k = edgeRows; k < n; ++k)
+    {
+        const double* row = values + k * width + bandwidth;
+        double t = y[k];
+        for (int s = bandwidth; s >= 1; --s)
+            t = subtractProduct (t, row[-s], recent[s]);
+        keep (t);
+        y[k] = t;
+    }
+
+    for (int i = n - 1; i >= n - edgeRows; --i)
     {
         const double* row = values + i * width + bandwidth;
         double t = y[i];
@@ -85,9 +102,17 @@ void solveFixedBand (const double* values, int n, double* y) noexcept
             if (i + c < n)
                 t = subtractProduct (t, row[c], recent[c]);
         t /= row[0];
-        for (int c = bandwidth; c >= 2; --c)
-            recent[c] = recent[c - 1];
-        recent[1] = t;
+        keep (t);
+        y[i] = t;
+    }
+    for (int i = n - edgeRows - 1; i >= 0; --i)
+    {
+        const double* row = values + i * width + bandwidth;
+        double t = y[i];
+        for (int c = 1; c <= bandwidth; ++c)
+            t = subtractProduct (t, row[c], recent[c]);
+        t /= row[0];
+        keep (t);
         y[i] = t;
     }
 }

@@ -10,11 +10,23 @@ namespace pccn
 // Thermal voltage at room temperature; the model has no temperature dependence.
 inline constexpr double thermalVoltage = 0.02585;
 
-// exp() that answers the exact 1 of a zero argument without the library call:
-// the junction of a diode-connected transistor sits at exactly 0 V.
+// Below this argument e^x is less than half the smallest subnormal double
+// (2^-1075 = e^-745.13), so its correctly rounded value, which std::exp
+// returns, is +0. The margin keeps clear of the rounding boundary.
+inline constexpr double expUnderflowArgument = -746.0;
+
+// exp() that answers two cases without the library call, with the same
+// result: the exact 1 of a zero argument (the junction of a diode-connected
+// transistor sits at exactly 0 V) and the +0 of an argument below
+// expUnderflowArgument (a strongly reverse-biased junction), which the
+// library reaches only through its slow underflow path.
 inline double junctionExp (double argument) noexcept
 {
-    return argument == 0.0 ? 1.0 : std::exp (argument);
+    if (argument == 0.0)
+        return 1.0;
+    if (argument < expUnderflowArgument)
+        return 0.0;
+    return std::exp (argument);
 }
 
 // Ebers-Moll transport model with Early effect, linearised at one set of

@@ -123,10 +123,12 @@ void Circuit::newtonStep()
         const double largestUpdate = largestMagnitude (d);
         const double scale = largestUpdate > limit ? limit / largestUpdate : 1.0;
         xFinite = true;
+        double* xValues = x.data();
+        const double* update = d.data();
         for (int i = 0; i < n; ++i)
         {
-            x[static_cast<size_t> (i)] += scale * d[static_cast<size_t> (i)];
-            xFinite = xFinite && std::isfinite (x[static_cast<size_t> (i)]);
+            xValues[i] += scale * update[i];
+            xFinite &= std::isfinite (xValues[i]);
         }
 
         if (largestUpdate < newtonTolerance && largestMagnitude (r) < newtonTolerance)
@@ -204,32 +206,38 @@ void Circuit::computeHistory (bool sparse) noexcept
     }
 }
 
-// r = J x - history - (b + inl) and the Newton direction d = -r.
+// r = J x - history - (b + inl) and the Newton direction d = -r. Reads and
+// writes through local pointers, so that the stores need not be assumed to
+// change the vectors' storage.
 void Circuit::computeResidual (bool sparse) noexcept
 {
     const int n = variableCount();
+    const double* xValues = x.data();
+    const double* bValues = b.data();
+    const double* inlValues = inl.data();
+    const double* historyValues = history.data();
+    const SparseRow* rows = jacobianRows.data();
+    const int32_t* columns = jacobianColumns.data();
+    double* rValues = r.data();
+    double* dValues = d.data();
     for (int i = 0; i < n; ++i)
     {
-        const auto k = static_cast<size_t> (i);
-        rhs[k] = b[k] + inl[k];
+        const double sources = bValues[i] + inlValues[i];
         const double* jRow = J.row (i);
         double product = 0.0;
         if (sparse)
         {
-            const auto [begin, end] = jacobianRows[k];
+            const auto [begin, end] = rows[i];
             for (int32_t e = begin; e < end; ++e)
-            {
-                const int32_t j = jacobianColumns[static_cast<size_t> (e)];
-                product += jRow[j] * x[static_cast<size_t> (j)];
-            }
+                product += jRow[columns[e]] * xValues[columns[e]];
         }
         else
         {
             for (int j = 0; j < n; ++j)
-                product += jRow[j] * x[static_cast<size_t> (j)];
+                product += jRow[j] * xValues[j];
         }
-        r[k] = product - history[k] - rhs[k];
-        d[k] = -r[k];
+        rValues[i] = product - historyValues[i] - sources;
+        dValues[i] = -rValues[i];
     }
 }
 
