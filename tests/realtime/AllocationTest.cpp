@@ -2,13 +2,16 @@
 // replaces the global allocation functions and counts every call made while
 // audio is processed.
 #include "support/ProcessorDriver.h"
+#include "dsp/strip/ProcessStrips.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -115,4 +118,33 @@ TEST (Allocation, RecoveringFromBadAudioDoesNotAllocate)
         driver.processor.processBlock (buffer, midi);
     }
     EXPECT_EQ (counter.count(), 0);
+}
+
+TEST (Allocation, RestartingAStripAfterAFaultDoesNotAllocate)
+{
+    // The processor's input guard keeps faults out, so the strips' own
+    // restart path is driven directly: a poisoned state in a linked pair.
+    static ChannelStrip left, right;
+    StripSettings settings;
+    settings.compOn = true;
+    settings.gateMode = 1;
+    settings.linkMode = 1;
+    for (ChannelStrip* strip : { &left, &right })
+    {
+        strip->prepare (48000.0);
+        strip->update (settings);
+    }
+    left.partner = &right;
+    right.partner = &left;
+
+    std::vector<float> l (512, 0.1f), r (512, 0.1f);
+    processStrips (left, &right, l.data(), r.data(), nullptr, 512);
+    left.outputLowpass = std::numeric_limits<float>::quiet_NaN();
+    {
+        AllocationCounter counter;
+        processStrips (left, &right, l.data(), r.data(), nullptr, 512);
+        EXPECT_EQ (counter.count(), 0);
+    }
+    EXPECT_EQ (l[0], 0.0f); // the faulty sample, after which the strip restarted
+    EXPECT_TRUE (std::all_of (l.begin(), l.end(), [] (float y) { return std::isfinite (y); }));
 }
