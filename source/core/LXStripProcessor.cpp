@@ -3,6 +3,7 @@
 #include "ParameterIds.h"
 #include "dsp/strip/GainReductionMeter.h"
 #include "dsp/strip/ProcessStrips.h"
+#include "editor/LXEditor.h"
 
 #include <cmath>
 
@@ -109,7 +110,7 @@ void LXStripProcessor::publishMeters (float peak) noexcept
 
 juce::AudioProcessorEditor* LXStripProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new LXEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -44,6 +44,11 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // Sets the parameters from a parameter tree in an XML file (a user preset,
+    // the startup default) with the checks a restored project gets; a file that
+    // cannot be read or holds no tree changes nothing and gives false.
+    bool loadParameterFile (const juce::File& file);
+
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<float> guiScale { 1.0f };
     std::atomic<float> instanceScale { 1.0f };

@@ -94,11 +94,16 @@ juce::File LXStripProcessor::getStartupDefaultFile()
 void LXStripProcessor::loadStartupDefault()
 {
     const auto file = getStartupDefaultFile();
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-        return;
+    if (file.getFullPathName().isNotEmpty() && file.existsAsFile())
+        loadParameterFile (file);
+}
+
+bool LXStripProcessor::loadParameterFile (const juce::File& file)
+{
     auto tree = treeFromXml (xmlFromFile (file));
     if (! tree.isValid())
-        return;
+        return false;
     makeParameterValuesUsable (tree, parameters);
     parameters.replaceState (tree);
+    return true;
 }

@@ -1,0 +1,86 @@
+// The per-user editor settings file: the default window scale that new editors
+// open with, read whatever the file holds and written at once.
+#include "EditorFixture.h"
+#include "editor/EditorSettings.h"
+
+namespace
+{
+class EditorSettingsFile : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        settingsFile().deleteFile();
+        EditorSettings::editorSettings().reload();
+    }
+
+    static juce::File settingsFile() { return EditorSettings::editorSettings().getFile(); }
+
+    static void writeSettings (const juce::String& text)
+    {
+        settingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (settingsFile().replaceWithText (text));
+        EditorSettings::editorSettings().reload();
+    }
+
+    static juce::String storedScale (const juce::String& value)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"defaultScale\" val=\"" + value + "\"/>\n</PROPERTIES>\n";
+    }
+};
+
+TEST_F (EditorSettingsFile, OpensAtAValidScaleWhateverTheFileHolds)
+{
+    const struct { const char* name; juce::String content; float scale; } cases[] = {
+        { "a stored 1.5", storedScale ("1.5"), 1.5f },
+        { "a stored 3", storedScale ("3"), 2.0f },
+        { "a stored 0.5", storedScale ("0.5"), 1.0f },
+        { "a huge number", storedScale ("1e300"), 2.0f },
+        { "not a number", storedScale ("large"), 1.0f },
+        { "nan", storedScale ("nan"), 1.0f },
+        { "-inf", storedScale ("-inf"), 1.0f },
+        { "not XML", "\x01\x02 this is not a settings file", 1.0f },
+        { "empty", "", 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        writeSettings (c.content);
+        EXPECT_EQ (EditorSettings::defaultScale(), c.scale) << c.name;
+    }
+    settingsFile().deleteFile();
+    EditorSettings::editorSettings().reload();
+    EXPECT_EQ (EditorSettings::defaultScale(), 1.0f) << "missing file";
+}
+
+TEST_F (EditorSettingsFile, ANewDefaultScaleIsOnDiskAtOnce)
+{
+    EditorSettings::setDefaultScale (1.25f);
+    const auto xml = juce::parseXML (settingsFile());
+    ASSERT_NE (xml, nullptr);
+    const auto* value = xml->getChildByAttribute ("name", "defaultScale");
+    ASSERT_NE (value, nullptr);
+    EXPECT_EQ (value->getDoubleAttribute ("val"), 1.25);
+
+    EditorSettings::setDefaultScale (7.0f);
+    EXPECT_EQ (juce::parseXML (settingsFile())->getChildByAttribute ("name", "defaultScale")->getDoubleAttribute ("val"), 2.0);
+}
+
+TEST_F (EditorSettingsFile, ANewEditorOpensAtTheDefaultUnlessItsInstanceHasAScale)
+{
+    writeSettings (storedScale ("1.5"));
+    {
+        LXStripProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        EXPECT_EQ (editor->getWidth(), 705);
+        EXPECT_EQ (editor->getHeight(), 825);
+        EXPECT_EQ (processor.guiScale.load(), 1.5f);
+    }
+    {
+        LXStripProcessor processor;
+        processor.hasInstanceScale = true;
+        processor.instanceScale = 1.75f;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        EXPECT_EQ (editor->getWidth(), 822);
+    }
+}
+} // namespace
