@@ -6,7 +6,10 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config patch
     juce-modules-source libgtest-dev libbenchmark-dev
-    ngspice gnuplot-nox sox lilv-utils jalv jackd2 fonts-dejavu-core xvfb
+    ngspice gnuplot-nox sox lilv-utils jalv jackd2 xvfb
+    # JUCE finds the font folders through fontconfig's fonts.conf; its default
+    # sans-serif face is DejaVu Sans, which the controls' texts are drawn in.
+    fonts-dejavu-core fontconfig-config
 )
 
 missing=()

@@ -43,8 +43,8 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 configure build-checked "address,undefined"
 CCACHE_DIR="$PWD/build-checked/.ccache" cmake --build build-checked -j2 \
-    --target test_dsp_strip test_dsp_analog test_core test_stress test_realtime
-for suite in tests/test_dsp_strip tests/test_dsp_analog tests/test_core tests/test_stress tests/test_realtime; do
+    --target test_dsp_strip test_dsp_analog test_core test_controls test_stress test_realtime
+for suite in tests/test_dsp_strip tests/test_dsp_analog tests/test_core tests/test_controls tests/test_stress tests/test_realtime; do
     run_suite build-checked "$suite"
 done
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <map>
+#include <optional>
+
+namespace razeve
+{
+// Where every positioned control of the editor goes: the rectangle stored for
+// its layout id in the user's layout file, else the factory rectangle the
+// editor registered, else the caller's fallback. The layout file is only ever
+// read (once, on the first look-up), never created or written. Message thread only.
+class DesignSettings
+{
+public:
+    // The process-wide store, reading the user's "KIVConsoleDesk.layout".
+    static DesignSettings& getInstance();
+
+    // A store reading the given layout file (a properties file in XML).
+    explicit DesignSettings (juce::File layoutFile);
+
+    // Options naming the user's layout file ("KIV Audio"/"KIVConsoleDesk.layout").
+    static juce::PropertiesFile::Options layoutFileOptions();
+
+    void setFactoryBounds (const juce::String& id, juce::Rectangle<int> r);
+    juce::Rectangle<int> getBounds (const juce::String& id, juce::Rectangle<int> fallback);
+
+    // The key under which the layout file stores the rectangle of a layout id.
+    static juce::String keyFor (const juce::String& id) { return "layout_" + id; }
+
+private:
+    void readLayoutFile();
+
+    juce::File file;
+    // Plain strings, not JUCE containers: the process-wide store outlives JUCE's
+    // leak counters at shutdown.
+    std::optional<std::map<juce::String, juce::String>> storedValues; // empty until the file is read
+    std::map<juce::String, juce::Rectangle<int>> factoryBounds;
+
+    JUCE_DECLARE_NON_COPYABLE (DesignSettings)
+};
+} // namespace razeve
