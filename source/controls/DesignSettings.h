@@ -24,6 +24,10 @@ public:
     // Options naming the user's layout file ("KIV Audio"/"KIVConsoleDesk.layout").
     static juce::PropertiesFile::Options layoutFileOptions();
 
+    // Reads the layout file again at the next look-up (for a file that changed
+    // while the host runs).
+    void reloadLayoutFile() { storedValues.reset(); }
+
     void setFactoryBounds (const juce::String& id, juce::Rectangle<int> r);
     juce::Rectangle<int> getBounds (const juce::String& id, juce::Rectangle<int> fallback);
 

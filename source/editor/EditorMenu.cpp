@@ -23,7 +23,7 @@ bool startupDefaultExists()
 
 juce::PopupMenu LXEditor::buildMenu()
 {
-    juce::SafePointer<LXEditor> safeThis (this);
+    juce::Component::SafePointer<LXEditor> safeThis (this);
     const auto withEditor = [safeThis] (auto action) {
         return [safeThis, action] {
             if (safeThis != nullptr && ! safeThis->closing)
@@ -111,7 +111,7 @@ void LXEditor::openSavePresetDialog()
 
 void LXEditor::showSavePresetDialog()
 {
-    savePresetDialog->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis = juce::SafePointer<LXEditor> (this)] (int result) {
+    savePresetDialog->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis = juce::Component::SafePointer<LXEditor> (this)] (int result) {
                                            if (safeThis != nullptr)
                                                safeThis->savePresetDialogFinished (result);
                                        }),

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int timerPeriodMs = 41;
+constexpr int meterTimerPeriodMs = 41;
 constexpr int maxResizeRetries = 4;
 // About three seconds of timer ticks in which the editor keeps correcting a
 // window size that the host got wrong after opening.
@@ -53,7 +53,8 @@ LXEditor::LXEditor (LXStripProcessor& p)
     getConstrainer()->setFixedAspectRatio (static_cast<double> (EditorScale::frameWidth) / EditorScale::frameHeight);
 
     addControls();
-    startTimer (timerPeriodMs);
+    updateModeButtons();
+    startTimer (meterTimerPeriodMs);
 
     rightClickCatcher.owner = this;
     addMouseListener (&rightClickCatcher, true);

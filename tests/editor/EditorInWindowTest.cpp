@@ -110,7 +110,8 @@ TEST_F (EditorInWindow, AMatchingSizeFromTheHostResetsTheCount)
             runMessageLoop (100);
             ASSERT_EQ (editor->getWidth(), 470) << "round " << round << ", attempt " << attempt;
         }
-        editor->setSize (470, 550);
+        // A host that rounds the size a pixel its own way: that matches.
+        editor->setSize (471, 551);
         runMessageLoop (50);
     }
 }

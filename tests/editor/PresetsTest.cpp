@@ -150,7 +150,7 @@ TEST_F (UserPresets, NamesThatCannotBeAFileInTheFolderAreRefused)
         const auto problem = editor->saveUserPreset (c.typed);
         EXPECT_EQ (problem.isEmpty(), c.accepted) << c.name << ": " << problem;
     }
-    EXPECT_EQ (listedNames(), juce::StringArray ({ juce::String::fromUTF8 ("Ch\xc5\x93ur"), "Lead vocal 2", "v1.2 take.final" }));
+    EXPECT_EQ (listedNames(), juce::StringArray (juce::String::fromUTF8 ("Ch\xc5\x93ur"), juce::String ("Lead vocal 2"), juce::String ("v1.2 take.final")));
     EXPECT_FALSE (home.getChildFile ("escaped.lxpreset").exists());
     EXPECT_FALSE (folder.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("escaped.lxpreset").exists());
     EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 3);
