@@ -163,7 +163,9 @@ bool renderInto (juce::TemporaryFile& temporary, HostedPlugin& plugin, WavSource
         return false;
     // The header now holds the final length; the stream's status tells whether
     // every byte reached the file.
-    if (! writer->flush() || ! (rawStream->flush(), rawStream->getStatus().wasOk()))
+    const bool headerWritten = writer->flush();
+    rawStream->flush();
+    if (! headerWritten || ! rawStream->getStatus().wasOk())
     {
         error = "writing the output file failed: " + temporary.getTargetFile().getFullPathName();
         return false;
