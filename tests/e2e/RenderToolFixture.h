@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
@@ -29,10 +30,12 @@ protected:
         ASSERT_TRUE (folder.createDirectory());
         ASSERT_TRUE (captures.createDirectory());
     }
+    // std::filesystem removes what JUCE's listing skips, such as sockets.
     void TearDown() override
     {
-        folder.deleteRecursively();
-        captures.deleteRecursively();
+        std::error_code ignored;
+        std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
+        std::filesystem::remove_all (captures.getFullPathName().toStdString(), ignored);
     }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
