@@ -39,7 +39,9 @@ void expectUsableParameters (LXStripProcessor& processor, const std::string& con
 }
 
 // A -20 dBFS sine through the processor comes out finite and, unless the
-// settings are legitimately extreme, audible.
+// settings are legitimately extreme, audible: above 1e-5, where the output
+// noise alone gives about 1e-7 and the sine at the lowest fader setting
+// (-60 dB) about 1e-4.
 void expectAudibleOutput (LXStripProcessor& processor, const std::string& context, bool mustBeAudible = true)
 {
     processor.prepareToPlay (sampleRate, blockSize);
@@ -62,7 +64,7 @@ void expectAudibleOutput (LXStripProcessor& processor, const std::string& contex
     }
     if (mustBeAudible)
     {
-        EXPECT_GT (energy, 1e-3) << context;
+        EXPECT_GT (energy, 1e-5) << context;
     }
 }
 

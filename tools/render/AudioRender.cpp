@@ -1,17 +1,6 @@
 #include "AudioRender.h"
 
-#include <iostream>
-
-namespace
-{
-void showProgress (juce::int64 done, juce::int64 total)
-{
-    constexpr int barWidth = 40;
-    const int filled = total > 0 ? static_cast<int> (barWidth * done / total) : barWidth;
-    std::cerr << "\rrendering [" << std::string (static_cast<size_t> (filled), '#') << std::string (static_cast<size_t> (barWidth - filled), ' ')
-              << "] " << (total > 0 ? 100 * done / total : 100) << "%" << std::flush;
-}
-} // namespace
+#include "RenderProgress.h"
 
 bool AudioRender::configure (HostedPlugin& plugin, int channels, bool withSidechain, double sampleRate, int blockSize, juce::String& error)
 {
@@ -32,33 +21,59 @@ bool AudioRender::configure (HostedPlugin& plugin, int channels, bool withSidech
     return true;
 }
 
-void AudioRender::process (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, const juce::AudioBuffer<float>* key, int blockSize)
+namespace
+{
+// The key's samples for one block in one channel of the plug-in's buffer: a
+// stereo key is summed to mono.
+void mixKeyInto (const juce::AudioBuffer<float>& keyBlock, juce::AudioBuffer<float>& block, int channel, int n)
+{
+    block.clear (channel, 0, n);
+    const float share = 1.0f / static_cast<float> (keyBlock.getNumChannels());
+    for (int c = 0; c < keyBlock.getNumChannels(); ++c)
+        block.addFrom (channel, 0, keyBlock, c, 0, n, share);
+}
+} // namespace
+
+bool AudioRender::process (HostedPlugin& plugin, WavSource& input, WavSource* key, juce::AudioFormatWriter& output, int blockSize,
+                           juce::String& error)
 {
     auto& instance = plugin.instance();
-    const int mainChannels = audio.getNumChannels();
+    const int mainChannels = input.numChannels();
     const int bufferChannels = std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+    const bool keyHasChannel = key != nullptr && bufferChannels > mainChannels;
+
+    // Every buffer is sized once, for a whole block.
+    juce::AudioBuffer<float> inputBlock (mainChannels, blockSize);
+    juce::AudioBuffer<float> keyBlock (key != nullptr ? key->numChannels() : 0, blockSize);
     juce::AudioBuffer<float> block (bufferChannels, blockSize);
     juce::MidiBuffer midi;
-    const int total = audio.getNumSamples();
+    const juce::int64 total = input.length();
+    RenderProgress progress (total);
+    bool written = true;
+    juce::int64 start = 0;
 
-    for (int start = 0; start < total; start += blockSize)
+    for (; start < total && written; start += blockSize)
     {
-        const int n = std::min (blockSize, total - start);
+        const int n = static_cast<int> (std::min<juce::int64> (blockSize, total - start));
+        input.read (inputBlock, start, n);
         block.setSize (bufferChannels, n, false, false, true);
         block.clear();
         for (int c = 0; c < mainChannels; ++c)
-            block.copyFrom (c, 0, audio, c, start, n);
-        if (key != nullptr && bufferChannels > mainChannels)
-            block.copyFrom (mainChannels, 0, *key, 0, start, n);
+            block.copyFrom (c, 0, inputBlock, c, 0, n);
+        if (keyHasChannel)
+        {
+            key->read (keyBlock, start, n);
+            mixKeyInto (keyBlock, block, mainChannels, n);
+        }
 
         instance.processBlock (block, midi);
 
-        for (int c = 0; c < mainChannels; ++c)
-            audio.copyFrom (c, start, block, c, 0, n);
-        if ((start / blockSize) % 64 == 0)
-            showProgress (start, total);
+        written = output.writeFromFloatArrays (block.getArrayOfReadPointers(), mainChannels, n);
+        progress.update (start + n);
     }
-    showProgress (total, total);
-    std::cerr << "\n";
     instance.releaseResources();
+    progress.finish (std::min (start, total));
+    if (! written)
+        error = "writing the output failed (is the disk full?)";
+    return written;
 }

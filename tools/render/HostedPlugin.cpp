@@ -10,9 +10,9 @@ bool isNumber (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("0123456789+-.eE") && text.containsAnyOf ("0123456789");
 }
+} // namespace
 
-// The texts of every step of a switch or choice parameter.
-juce::StringArray choiceTexts (const juce::AudioProcessorParameter& p)
+juce::StringArray HostedPlugin::choiceTexts (const juce::AudioProcessorParameter& p)
 {
     juce::StringArray texts;
     const int steps = p.getNumSteps();
@@ -21,11 +21,10 @@ juce::StringArray choiceTexts (const juce::AudioProcessorParameter& p)
     return texts;
 }
 
-bool isStepped (const juce::AudioProcessorParameter& p)
+bool HostedPlugin::isSwitchOrChoice (const juce::AudioProcessorParameter& p)
 {
     return (p.isDiscrete() || p.isBoolean()) && p.getNumSteps() >= 2 && p.getNumSteps() <= 16;
 }
-} // namespace
 
 HostedPlugin::HostedPlugin (std::unique_ptr<juce::AudioPluginInstance> instance) : plugin (std::move (instance)) {}
 
@@ -91,7 +90,7 @@ bool HostedPlugin::setParameter (const juce::String& id, const juce::String& val
         return false;
     }
 
-    if (isStepped (*p))
+    if (isSwitchOrChoice (*p))
     {
         const auto texts = choiceTexts (*p);
         int index = texts.indexOf (valueText, true);
@@ -121,24 +120,4 @@ bool HostedPlugin::setParameter (const juce::String& id, const juce::String& val
     }
     p->setValueNotifyingHost (p->getValueForText (valueText));
     return true;
-}
-
-juce::String HostedPlugin::describeParameters() const
-{
-    juce::String text;
-    text << plugin->getName() << " " << plugin->getPluginDescription().version << " by "
-         << plugin->getPluginDescription().manufacturerName << "\n";
-    for (int i = 0; i < numOwnParameters; ++i)
-    {
-        const auto& p = *plugin->getParameters()[i];
-        text << juce::String (ParameterIds::inHostOrder[i]).paddedRight (' ', 12) << " \"" << p.getName (64) << "\"  ";
-        if (! p.isAutomatable())
-            text << "output-only meter, " << p.getText (0.0f, 64) << " .. " << p.getText (1.0f, 64);
-        else if (isStepped (p))
-            text << choiceTexts (p).joinIntoString ("/");
-        else
-            text << p.getText (0.0f, 64) << " .. " << p.getText (1.0f, 64);
-        text << ", default " << p.getText (p.getDefaultValue(), 64) << "\n";
-    }
-    return text;
 }

@@ -13,6 +13,7 @@ public:
     static std::unique_ptr<HostedPlugin> load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);
 
     juce::AudioPluginInstance& instance() { return *plugin; }
+    const juce::AudioPluginInstance& instance() const { return *plugin; }
 
     // The parameter with the given ID, or null for an unknown ID.
     juce::AudioProcessorParameter* findParameter (const juce::String& id) const;
@@ -21,10 +22,12 @@ public:
     // choices from a choice's name or index. On failure sets `error`.
     bool setParameter (const juce::String& id, const juce::String& valueText, juce::String& error);
 
-    // One line per parameter: ID, name, range or choices, default.
-    juce::String describeParameters() const;
-
     static juce::String knownIds();
+
+    // Switches and choices: parameters set by a choice's name or index.
+    static bool isSwitchOrChoice (const juce::AudioProcessorParameter& p);
+    // The texts of every step of a switch or choice, in order.
+    static juce::StringArray choiceTexts (const juce::AudioProcessorParameter& p);
 
 private:
     explicit HostedPlugin (std::unique_ptr<juce::AudioPluginInstance> instance);

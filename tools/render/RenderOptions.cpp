@@ -8,16 +8,94 @@ juce::File fileArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
+
+bool parseSet (RenderOptions& options, const juce::String& value, juce::String& error)
+{
+    const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto text = value.fromFirstOccurrenceOf ("=", false, false).trim();
+    if (! value.contains ("=") || id.isEmpty() || text.isEmpty())
+    {
+        error = "--set takes ID=VALUE, not '" + value + "'";
+        return false;
+    }
+    options.parameterValues.emplace_back (id, text);
+    return true;
+}
+
+bool parseBlockSize (RenderOptions& options, const juce::String& value, juce::String& error)
+{
+    options.blockSize = value.getIntValue();
+    if (value.isEmpty() || ! value.containsOnly ("0123456789") || value.length() > 4 || options.blockSize < 1
+        || options.blockSize > maxBlockSize)
+    {
+        error = "--block takes a whole number from 1 to " + juce::String (maxBlockSize) + ", not '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
+// One command-line option: its name, the name of its value (none for a
+// flag), what it does (for --help) and how it changes the options.
+struct OptionSpec
+{
+    const char* name;
+    const char* valueName;
+    const char* help;
+    bool (*apply) (RenderOptions&, const juce::String& value, juce::String& error);
+};
+
+const OptionSpec optionSpecs[] = {
+    { "--set", "ID=VALUE", "set a parameter (repeatable, applied in order); see --list",
+      parseSet },
+    { "--state", "FILE", "start from a state saved with --save-state",
+      [] (RenderOptions& o, const juce::String& v, juce::String&) { o.stateFile = fileArgument (v); return true; } },
+    { "--save-state", "FILE", "save the state the render used (replaces a file only with --force)",
+      [] (RenderOptions& o, const juce::String& v, juce::String&) { o.saveStateFile = fileArgument (v); return true; } },
+    { "--sidechain", "KEY.wav", "feed the external key (mono, or stereo summed; the input's rate)",
+      [] (RenderOptions& o, const juce::String& v, juce::String&) { o.sidechainFile = fileArgument (v); return true; } },
+    { "--block", "N", "block size in samples, 1 to 8192 (default 512)",
+      parseBlockSize },
+    { "--force", nullptr, "replace an existing output or state file",
+      [] (RenderOptions& o, const juce::String&, juce::String&) { o.force = true; return true; } },
+    { "--plugin", "BUNDLE.vst3", "render through another copy of the VST3 bundle",
+      [] (RenderOptions& o, const juce::String& v, juce::String&) { o.pluginBundle = fileArgument (v); return true; } },
+    { "--list", nullptr, "list the parameters: units, ranges, choices, defaults",
+      [] (RenderOptions& o, const juce::String&, juce::String&) { o.action = RenderOptions::Action::listParameters; return true; } },
+    { "--help", nullptr, "show this help",
+      [] (RenderOptions& o, const juce::String&, juce::String&) { o.action = RenderOptions::Action::showHelp; return true; } },
+    { "--version", nullptr, "show the version",
+      [] (RenderOptions& o, const juce::String&, juce::String&) { o.action = RenderOptions::Action::showVersion; return true; } },
+};
+
+const OptionSpec* findOption (const juce::String& name)
+{
+    const juce::String canonical = name == "-h" ? "--help" : name;
+    for (const auto& spec : optionSpecs)
+        if (canonical == spec.name)
+            return &spec;
+    return nullptr;
+}
 } // namespace
 
 juce::String renderUsage()
 {
-    return "usage: argent-render [--plugin BUNDLE.vst3] [--set ID=VALUE]... [--state FILE] [--save-state FILE]\n"
-           "                     [--sidechain KEY.wav] [--block N] [--force] INPUT.wav OUTPUT.wav\n"
-           "       argent-render [--plugin BUNDLE.vst3] --list\n"
-           "Renders a mono or stereo WAV file through the plug-in at the file's sample rate and writes\n"
-           "a 32-bit float WAV file. Values given with --set are in the parameter's own units\n"
-           "(dB, Hz, ms) or, for switches and choices, a choice's name or index; --list shows them.";
+    juce::String text;
+    text << "usage: argent-render [OPTION]... INPUT.wav OUTPUT.wav\n"
+         << "       argent-render [--plugin BUNDLE.vst3] [--state FILE] [--set ID=VALUE]... --list\n"
+         << "Renders a mono or stereo WAV file through the KIV Audio Argent Channel plug-in (its\n"
+         << "VST3 bundle, hosted as a DAW hosts it) at the file's sample rate, and writes a 32-bit\n"
+         << "float WAV file with the same channels. --set takes values in the parameter's unit\n"
+         << "(dB, Hz, ms, ratio) or, for switches and choices, a choice's name or index.\n"
+         << "\n"
+         << "Options:\n";
+    for (const auto& spec : optionSpecs)
+    {
+        const juce::String left = juce::String (spec.name) + (spec.valueName != nullptr ? juce::String (" ") + spec.valueName : "");
+        text << "  " << left.paddedRight (' ', 24) << spec.help << "\n";
+    }
+    text << "\n"
+         << "Exit status: 0 done, 1 the render failed (nothing written), 2 bad command line.";
+    return text;
 }
 
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error)
@@ -29,64 +107,34 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto needsValue = [&] (juce::String& value) {
-            if (i + 1 >= args.size())
-            {
-                error = arg + " needs a value";
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
-        juce::String value;
-
-        if (arg == "--list")
-            options.listParameters = true;
-        else if (arg == "--force")
-            options.force = true;
-        else if (arg == "--plugin" || arg == "--state" || arg == "--save-state" || arg == "--sidechain" || arg == "--block" || arg == "--set")
+        if (! arg.startsWith ("-") || arg == "-")
         {
-            if (! needsValue (value))
-                return std::nullopt;
-            if (arg == "--plugin")
-                options.pluginBundle = fileArgument (value);
-            else if (arg == "--state")
-                options.stateFile = fileArgument (value);
-            else if (arg == "--save-state")
-                options.saveStateFile = fileArgument (value);
-            else if (arg == "--sidechain")
-                options.sidechainFile = fileArgument (value);
-            else if (arg == "--block")
-            {
-                options.blockSize = value.getIntValue();
-                if (! value.containsOnly ("0123456789") || options.blockSize < 1 || options.blockSize > maxBlockSize)
-                {
-                    error = "--block takes a whole number from 1 to " + juce::String (maxBlockSize) + ", not '" + value + "'";
-                    return std::nullopt;
-                }
-            }
-            else
-            {
-                const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
-                const auto text = value.fromFirstOccurrenceOf ("=", false, false).trim();
-                if (! value.contains ("=") || id.isEmpty() || text.isEmpty())
-                {
-                    error = "--set takes ID=VALUE, not '" + value + "'";
-                    return std::nullopt;
-                }
-                options.parameterValues.emplace_back (id, text);
-            }
+            positional.add (arg);
+            continue;
         }
-        else if (arg.startsWith ("-") && arg.length() > 1)
+        const auto* spec = findOption (arg);
+        if (spec == nullptr)
         {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
         }
-        else
-            positional.add (arg);
+        juce::String value;
+        if (spec->valueName != nullptr)
+        {
+            if (i + 1 >= args.size())
+            {
+                error = arg + " needs a value (" + spec->valueName + ")";
+                return std::nullopt;
+            }
+            value = args[++i];
+        }
+        if (! spec->apply (options, value, error))
+            return std::nullopt;
+        if (options.action == RenderOptions::Action::showHelp || options.action == RenderOptions::Action::showVersion)
+            return options;
     }
 
-    if (options.listParameters)
+    if (options.action == RenderOptions::Action::listParameters)
     {
         if (! positional.isEmpty())
         {
@@ -97,7 +145,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     }
     if (positional.size() != 2)
     {
-        error = "expected an input and an output file";
+        error = positional.isEmpty() ? "expected an input and an output file"
+                                     : "expected an input and an output file, not " + juce::String (positional.size()) + " file name(s)";
         return std::nullopt;
     }
     options.inputFile = fileArgument (positional[0]);

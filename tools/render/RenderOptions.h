@@ -9,8 +9,16 @@
 // What the user asked the render tool to do, from its command line.
 struct RenderOptions
 {
+    enum class Action
+    {
+        render,
+        listParameters,
+        showHelp,
+        showVersion
+    };
+
+    Action action = Action::render;
     juce::File pluginBundle;
-    bool listParameters = false;
     std::vector<std::pair<juce::String, juce::String>> parameterValues; // (ID, value text), applied in order
     juce::File stateFile;
     juce::File saveStateFile;
@@ -21,6 +29,7 @@ struct RenderOptions
     bool force = false;
 };
 
+// The text --help prints.
 juce::String renderUsage();
 
 // Parses the arguments (without the program name). On failure returns nothing

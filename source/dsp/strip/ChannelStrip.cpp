@@ -68,6 +68,18 @@ void ChannelStrip::update (const StripSettings& s) noexcept
     faderGainTarget = dbToGain (s.fader);
     trimGainTarget = dbToGain (s.outTrim);
 
+    // A new or restarted strip starts at its settings: gliding there from
+    // 0 dB would play the first tens of milliseconds at the wrong level (a
+    // loud blip with the fader down). A later prepare keeps the gains where
+    // they are, so every change after this one glides.
+    if (! gainsStarted)
+    {
+        inputGain = inputGainTarget;
+        faderGain = faderGainTarget;
+        trimGain = trimGainTarget;
+        gainsStarted = true;
+    }
+
     filters.setHighPass (s.hpfHz, s.hpfOn);
     filters.setLowPass (s.lpfHz, s.lpfOn);
 

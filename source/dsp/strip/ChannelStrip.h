@@ -76,6 +76,7 @@ public:
 
     float inputGain = 1.0f, faderGain = 1.0f, trimGain = 1.0f;
     float inputGainTarget = 1.0f, faderGainTarget = 1.0f, trimGainTarget = 1.0f;
+    bool gainsStarted = false; // set by the first update; until then the gains have nothing to glide from
     float smoothingCoeff = 1.0f;
     float phaseSign = 1.0f;
     float padIn = 1.0f, padOut = 1.0f;
