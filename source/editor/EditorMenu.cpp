@@ -116,6 +116,12 @@ void LXEditor::showSavePresetDialog()
                                                safeThis->savePresetDialogFinished (result);
                                        }),
                                        false);
+    // The name is ready to be typed over.
+    if (auto* field = savePresetDialog->getTextEditor ("name"))
+    {
+        field->grabKeyboardFocus();
+        field->selectAll();
+    }
 }
 
 // Save writes the preset and closes the dialog; a name that cannot be a file
