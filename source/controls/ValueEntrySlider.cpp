@@ -87,7 +87,8 @@ void ValueEntrySlider::showValueEntry()
 
     parent->addAndMakeVisible (editor);
     editor.selectAll();
-    editor.grabKeyboardFocus();
+    if (editor.isShowing()) // only a component on screen can take the focus
+        editor.grabKeyboardFocus();
 
     dismissTarget = getTopLevelComponent();
     dismissListener = std::make_unique<DismissListener> (*this);

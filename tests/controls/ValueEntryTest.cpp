@@ -110,6 +110,34 @@ TEST (AltToggle, SequenceOfClicks)
     }
 }
 
+TEST (AltToggle, MovingTheMouseDuringAnAltClickKeepsTheDefault)
+{
+    ValueEntrySlider slider;
+    slider.setBounds (0, 0, 40, 40);
+    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    slider.setRange (0.0, 1.0);
+    slider.setValue (0.8);
+    slider.altToggleEnabled = true;
+    slider.altToggleValue = 0.5;
+    // An earlier plain click leaves the slider's drag state behind; an Alt-click
+    // starts no drag of its own, so moving the mouse before the release must
+    // not resume the old one.
+    slider.mouseDown (mouseEvent (slider, { 20, 30 }));
+    slider.mouseUp (mouseEvent (slider, { 20, 30 }));
+
+    const juce::ModifierKeys alt (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
+    slider.mouseDown (mouseEvent (slider, { 20, 20 }, alt));
+    slider.mouseDrag (mouseEvent (slider, { 20, 18 }, alt, 1, true));
+    slider.mouseUp (mouseEvent (slider, { 20, 18 }, juce::ModifierKeys::altModifier, 1, true));
+    EXPECT_EQ (slider.getValue(), 0.5);
+
+    // The next plain drag works from where the knob now is.
+    slider.mouseDown (mouseEvent (slider, { 20, 20 }));
+    slider.mouseDrag (mouseEvent (slider, { 20, 10 }, juce::ModifierKeys::leftButtonModifier, 1, true));
+    slider.mouseUp (mouseEvent (slider, { 20, 10 }, juce::ModifierKeys(), 1, true));
+    EXPECT_NEAR (slider.getValue(), 0.54, 1.0e-9);
+}
+
 TEST (AltToggle, OffByDefault)
 {
     ValueEntrySlider slider;
