@@ -39,21 +39,25 @@ juce::Colour screenPixel (juce::Point<int> p)
 
 // The fader at 0 dB sits at 0.78 of its travel: the 55 px cap's top is at
 // 122 + (363 - 55) * 0.22 = 189.76, so a quarter down the cap is y = 203.5,
-// at the fader's centre x = 353 + 74 / 2. The cream cap there is red-yellow.
+// at the fader's centre x = 353 + 74 / 2. The cap's gradient 0xffdccca3 ->
+// 0xff978964 at 0.25, under the top shade's 9 %, gives cream (185, 171, 134).
 void expectThePanel (juce::Component& editor, float scale)
 {
     const auto backdrop = screenPixel (onScreen (editor, scale, 157, 400));
     EXPECT_LE (backdrop.getRed(), 0x30);
     EXPECT_GT (backdrop.getBlue(), backdrop.getRed());
 
-    const auto panel = screenPixel (onScreen (editor, scale, 80, 300));
-    EXPECT_NEAR (panel.getRed(), 91, 16);
-    EXPECT_NEAR (panel.getGreen(), 107, 16);
-    EXPECT_NEAR (panel.getBlue(), 116, 16);
+    // The output panel clear of controls: its gradient at y = 300, 7.6 % darker
+    // under the vignette, give (95, 113, 122); the grain moves it a little.
+    const auto panel = screenPixel (onScreen (editor, scale, 330, 300));
+    EXPECT_NEAR (panel.getRed(), 95, 16);
+    EXPECT_NEAR (panel.getGreen(), 113, 16);
+    EXPECT_NEAR (panel.getBlue(), 122, 16);
 
     const auto cap = screenPixel (onScreen (editor, scale, 390, 203.5f));
-    EXPECT_GT (cap.getRed(), 150);
-    EXPECT_GT (cap.getRed(), cap.getBlue() + 30);
+    EXPECT_NEAR (cap.getRed(), 185, 12);
+    EXPECT_NEAR (cap.getGreen(), 171, 12);
+    EXPECT_NEAR (cap.getBlue(), 134, 12);
 }
 
 juce::MemoryBlock stateWithScale (HostedStrip& strip, double scale)
