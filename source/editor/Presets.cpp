@@ -45,19 +45,24 @@ void applyFactoryPreset (juce::AudioProcessorValueTreeState& parameters, const F
             parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter->getNormalisableRange().convertTo0to1 (value)));
 }
 
+juce::File presetFolderPath()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("KIV Audio")
+        .getChildFile ("VU Zoduruz")
+        .getChildFile ("Presets");
+}
+
 juce::File getPresetFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                      .getChildFile ("KIV Audio")
-                      .getChildFile ("VU Zoduruz")
-                      .getChildFile ("Presets");
+    auto folder = presetFolderPath();
     folder.createDirectory();
     return folder;
 }
 
-juce::Array<juce::File> listUserPresets()
+juce::Array<juce::File> listUserPresets (const juce::File& folder)
 {
-    auto files = getPresetFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension);
+    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension);
     std::sort (files.begin(), files.end(),
                [] (const juce::File& a, const juce::File& b) { return displayName (a).compareNatural (displayName (b)) < 0; });
     return files;

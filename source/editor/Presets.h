@@ -25,11 +25,12 @@ void applyFactoryPreset (juce::AudioProcessorValueTreeState& parameters, const F
 
 inline constexpr const char* fileExtension = ".lxpreset";
 
-// The per-user preset folder, created if it is missing.
+// The per-user preset folder; getPresetFolder also creates it if it is missing.
+juce::File presetFolderPath();
 juce::File getPresetFolder();
 
-// The preset files in the folder (not in sub-folders), sorted by name.
-juce::Array<juce::File> listUserPresets();
+// The preset files in a folder (not in its sub-folders), sorted by name.
+juce::Array<juce::File> listUserPresets (const juce::File& folder = getPresetFolder());
 
 // The name a preset file shows in the menu: its file name without the extension.
 juce::String displayName (const juce::File& presetFile);

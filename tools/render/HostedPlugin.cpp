@@ -68,6 +68,15 @@ juce::AudioProcessorParameter* HostedPlugin::findParameter (const juce::String& 
     return nullptr;
 }
 
+void HostedPlugin::restorePluginState (const juce::MemoryBlock& pluginState)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock hostBlock;
+    juce::AudioProcessor::copyXmlToBinary (hostState, hostBlock);
+    plugin->setStateInformation (hostBlock.getData(), static_cast<int> (hostBlock.getSize()));
+}
+
 juce::String HostedPlugin::knownIds()
 {
     juce::StringArray ids;

@@ -22,6 +22,11 @@ public:
     // choices from a choice's name or index. On failure sets `error`.
     bool setParameter (const juce::String& id, const juce::String& valueText, juce::String& error);
 
+    // Hands the plug-in a state block of its own (what its getStateInformation
+    // writes) the way JUCE's VST3 host restores a project: as the component
+    // state inside the host's block.
+    void restorePluginState (const juce::MemoryBlock& pluginState);
+
     static juce::String knownIds();
 
     // Switches and choices: parameters set by a choice's name or index.

@@ -33,10 +33,13 @@ int main (int argc, char* argv[])
         case RenderOptions::Action::showVersion:
             std::cout << toolName << " " << LX_RENDER_VERSION << std::endl;
             return 0;
+        case RenderOptions::Action::listPresets:
         case RenderOptions::Action::listParameters:
         case RenderOptions::Action::render:
             break;
     }
+    if (options->action == RenderOptions::Action::listPresets)
+        return listPresets();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return options->action == RenderOptions::Action::listParameters ? listParameters (*options) : renderFiles (*options);
 }

@@ -4,6 +4,7 @@
 #include "HostedPlugin.h"
 #include "OutputFiles.h"
 #include "ParameterListing.h"
+#include "RenderPresets.h"
 #include "WavSource.h"
 
 #include <iostream>
@@ -21,7 +22,7 @@ int fail (const juce::String& message)
 
 void warn (const juce::String& message) { std::cerr << toolName << ": warning: " << message << std::endl; }
 
-// The plug-in with the state and the --set values applied, in that order.
+// The plug-in with the state, the preset and the --set values applied, in that order.
 std::unique_ptr<HostedPlugin> loadConfiguredPlugin (const RenderOptions& options, double sampleRate, juce::String& error)
 {
     if (options.stateFile != juce::File() && ! options.stateFile.existsAsFile())
@@ -42,6 +43,8 @@ std::unique_ptr<HostedPlugin> loadConfiguredPlugin (const RenderOptions& options
         }
         plugin->instance().setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
+    if (options.presetName.isNotEmpty() && ! RenderPresets::apply (*plugin, options.presetName, error))
+        return nullptr;
     for (const auto& [id, valueText] : options.parameterValues)
         if (! plugin->setParameter (id, valueText, error))
             return nullptr;
@@ -182,6 +185,12 @@ int listParameters (const RenderOptions& options)
     if (plugin == nullptr)
         return fail (error);
     std::cout << describeParameters (*plugin) << std::flush;
+    return 0;
+}
+
+int listPresets()
+{
+    std::cout << RenderPresets::describe() << std::flush;
     return 0;
 }
 

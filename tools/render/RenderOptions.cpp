@@ -49,6 +49,8 @@ const OptionSpec optionSpecs[] = {
       parseSet },
     { "--state", "FILE", "start from a state saved with --save-state",
       [] (RenderOptions& o, const juce::String& v, juce::String&) { o.stateFile = fileArgument (v); return true; } },
+    { "--preset", "NAME", "start from a factory preset, or a user preset by name or .lxpreset file (after --state, before --set)",
+      [] (RenderOptions& o, const juce::String& v, juce::String&) { o.presetName = v; return true; } },
     { "--save-state", "FILE", "save the state the render used (replaces a file only with --force)",
       [] (RenderOptions& o, const juce::String& v, juce::String&) { o.saveStateFile = fileArgument (v); return true; } },
     { "--sidechain", "KEY.wav", "feed the external key (mono, or stereo summed; the input's rate)",
@@ -61,6 +63,8 @@ const OptionSpec optionSpecs[] = {
       [] (RenderOptions& o, const juce::String& v, juce::String&) { o.pluginBundle = fileArgument (v); return true; } },
     { "--list", nullptr, "list the parameters: units, ranges, choices, defaults",
       [] (RenderOptions& o, const juce::String&, juce::String&) { o.action = RenderOptions::Action::listParameters; return true; } },
+    { "--list-presets", nullptr, "list the factory presets and the user's presets",
+      [] (RenderOptions& o, const juce::String&, juce::String&) { o.action = RenderOptions::Action::listPresets; return true; } },
     { "--help", nullptr, "show this help",
       [] (RenderOptions& o, const juce::String&, juce::String&) { o.action = RenderOptions::Action::showHelp; return true; } },
     { "--version", nullptr, "show the version",
@@ -81,7 +85,8 @@ juce::String renderUsage()
 {
     juce::String text;
     text << "usage: argent-render [OPTION]... INPUT.wav OUTPUT.wav\n"
-         << "       argent-render [--plugin BUNDLE.vst3] [--state FILE] [--set ID=VALUE]... --list\n"
+         << "       argent-render [--plugin BUNDLE.vst3] [--state FILE] [--preset NAME] [--set ID=VALUE]... --list\n"
+         << "       argent-render --list-presets\n"
          << "Renders a mono or stereo WAV file through the KIV Audio Argent Channel plug-in (its\n"
          << "VST3 bundle, hosted as a DAW hosts it) at the file's sample rate, and writes a 32-bit\n"
          << "float WAV file with the same channels. --set takes values in the parameter's unit\n"
@@ -134,6 +139,15 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             return options;
     }
 
+    if (options.action == RenderOptions::Action::listPresets)
+    {
+        if (! positional.isEmpty())
+        {
+            error = "--list-presets takes no input or output file";
+            return std::nullopt;
+        }
+        return options;
+    }
     if (options.action == RenderOptions::Action::listParameters)
     {
         if (! positional.isEmpty())

@@ -13,6 +13,7 @@ struct RenderOptions
     {
         render,
         listParameters,
+        listPresets,
         showHelp,
         showVersion
     };
@@ -21,6 +22,7 @@ struct RenderOptions
     juce::File pluginBundle;
     std::vector<std::pair<juce::String, juce::String>> parameterValues; // (ID, value text), applied in order
     juce::File stateFile;
+    juce::String presetName; // a factory preset, or a user preset by name or file
     juce::File saveStateFile;
     juce::File inputFile;
     juce::File sidechainFile;
