@@ -56,6 +56,26 @@ TEST (State, RoundTripOfEveryParameterAndTheScale)
     EXPECT_TRUE (restored.hasInstanceScale.load());
 }
 
+// A validator's round trip: the host sets a switch to an in-between value that
+// leaves it where it was, then restores the saved state. The switch reads back
+// as the position it was saved with, and the state comes back unchanged.
+TEST (State, SwitchesReadBackTheirRestoredPosition)
+{
+    LXStripProcessor processor;
+    processor.parameters.getParameter ("compOn")->setValueNotifyingHost (1.0f);
+    const auto saved = stateOf (processor);
+    for (auto* p : processor.getParameters())
+    {
+        if (! p->isBoolean())
+            continue;
+        const float before = p->getValue();
+        p->setValueNotifyingHost (before > 0.5f ? 0.6245f : 0.3755f);
+        restore (processor, saved);
+        EXPECT_EQ (p->getValue(), before) << p->getName (100);
+    }
+    EXPECT_EQ (stateOf (processor), saved);
+}
+
 TEST (State, ScaleIsLimitedToOneToTwo)
 {
     const std::pair<const char*, float> cases[] = {
