@@ -55,6 +55,7 @@ public:
 private:
     static BusesProperties makeBuses();
     void loadStartupDefault();
+    void announceParameterValues();
     void publishMeters (float peak) noexcept;
 
     juce::AudioParameterFloat* compGainReductionParam = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace
@@ -74,6 +75,35 @@ TEST (State, SwitchesReadBackTheirRestoredPosition)
         EXPECT_EQ (p->getValue(), before) << p->getName (100);
     }
     EXPECT_EQ (stateOf (processor), saved);
+}
+
+// A host that keeps its own copy of the values (the LV2 wrapper passes each
+// announced value to the host as a message) learns every restored value from
+// a restore, also those that the restore leaves as they were.
+TEST (State, RestoreAnnouncesEveryParameter)
+{
+    struct AnnouncedValues : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values[index] = value; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::map<int, float> values;
+    };
+
+    LXStripProcessor processor;
+    processor.parameters.getParameter ("lineGain")->setValueNotifyingHost (0.75f);
+    processor.parameters.getParameter ("linkMode")->setValueNotifyingHost (1.0f);
+    const auto saved = stateOf (processor);
+    processor.parameters.getParameter ("fader")->setValueNotifyingHost (0.3f);
+
+    AnnouncedValues announced;
+    processor.addListener (&announced);
+    restore (processor, saved);
+    processor.removeListener (&announced);
+
+    const auto& all = processor.getParameters();
+    ASSERT_EQ (announced.values.size(), static_cast<size_t> (all.size()));
+    for (int i = 0; i < all.size(); ++i)
+        EXPECT_EQ (announced.values[i], all[i]->getValue()) << all[i]->getName (100);
 }
 
 TEST (State, ScaleIsLimitedToOneToTwo)
