@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config patch
     juce-modules-source libgtest-dev libbenchmark-dev
-    ngspice gnuplot-nox sox lilv-utils jalv jackd2 fonts-dejavu-core xvfb
+    ngspice gnuplot-nox sox lilv-utils jalv jackd2 fonts-dejavu-core xvfb xauth
 )
 
 missing=()
