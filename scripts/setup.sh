@@ -6,7 +6,10 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config patch
     juce-modules-source libgtest-dev libbenchmark-dev
-    ngspice gnuplot-nox sox lilv-utils jalv jackd2 xvfb
+    ngspice gnuplot-nox sox lilv-utils jalv jackd2
+    # Windows under a virtual display for the GUI tests and the pictures:
+    # Xvfb, xauth (for xvfb-run), xdotool (clicks and keys), ImageMagick (screen grabs).
+    xvfb xauth xdotool imagemagick
     # JUCE finds the font folders through fontconfig's fonts.conf; its default
     # sans-serif face is DejaVu Sans, which the controls' texts are drawn in.
     fonts-dejavu-core fontconfig-config

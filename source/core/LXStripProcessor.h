@@ -60,6 +60,7 @@ public:
 private:
     static BusesProperties makeBuses();
     void loadStartupDefault();
+    void announceParameterValues();
     void publishMeters (float peak) noexcept;
 
     juce::AudioParameterFloat* compGainReductionParam = nullptr;

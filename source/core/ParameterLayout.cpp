@@ -2,6 +2,7 @@
 #include "LXStripProcessor.h"
 #include "MeterScale.h"
 #include "ParameterIds.h"
+#include "SwitchParameter.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ void addFloat (Layout& layout, const char* id, const char* name, juce::Normalisa
 
 void addBool (Layout& layout, const char* id, const char* name, bool defaultValue)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, parameterVersion }, name, defaultValue));
+    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id, parameterVersion }, name, defaultValue));
 }
 
 void addChoice (Layout& layout, const char* id, const char* name, juce::StringArray choices)

@@ -82,6 +82,20 @@ void LXStripProcessor::setStateInformation (const void* data, int sizeInBytes)
     instanceScale = clampGuiScale (static_cast<float> (tree.getProperty (guiScaleProperty, 1.0)));
     hasInstanceScale = static_cast<bool> (tree.getProperty (guiScaleUserSetProperty, false));
     parameters.replaceState (tree);
+    announceParameterValues();
+}
+
+// Tells the host the value of every parameter, changed or not. The restore
+// itself reports only the values it changes, but a host may hold others than
+// the processor: an in-between value it gave a switch, or defaults where the
+// user's startup default applies. The LV2 wrapper keeps no values of its own;
+// it sends each reported value to the host with the next block, so without
+// this a host could go on showing values from before the restore. The VST3
+// wrapper ignores these reports while it restores and sends every value itself.
+void LXStripProcessor::announceParameterValues()
+{
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 juce::File LXStripProcessor::getStartupDefaultFile()

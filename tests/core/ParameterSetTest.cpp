@@ -129,6 +129,32 @@ TEST_F (ParameterSet, MeterParameters)
     EXPECT_EQ (parameter ("grGate").getCategory(), juce::AudioProcessorParameter::expanderGateGainReductionMeter);
 }
 
+// A host may set a switch to any normalised value (automation curves and
+// validators do). The switch reads back as the position the value stands for,
+// exactly 0 (off, below 0.5) or 1 (on, from 0.5 up), to the host and to the
+// processing alike.
+TEST_F (ParameterSet, SwitchesReadBackAsZeroOrOne)
+{
+    const std::pair<float, float> cases[] = {
+        { 0.3755f, 0.0f }, { 0.0001f, 0.0f }, { 0.4999f, 0.0f }, { 0.5f, 1.0f }, { 0.62f, 1.0f }, { 0.9999f, 1.0f },
+    };
+    int switches = 0;
+    for (auto* p : processor.getParameters())
+    {
+        if (! p->isBoolean())
+            continue;
+        ++switches;
+        const auto id = dynamic_cast<juce::RangedAudioParameter&> (*p).getParameterID();
+        for (const auto& [set, expected] : cases)
+        {
+            p->setValueNotifyingHost (set);
+            EXPECT_EQ (p->getValue(), expected) << id << " set to " << set;
+            EXPECT_EQ (processor.parameters.getRawParameterValue (id)->load(), expected) << id << " set to " << set;
+        }
+    }
+    EXPECT_EQ (switches, 20);
+}
+
 TEST (Identity, NameProgramsAndMidi)
 {
     LXStripProcessor processor;

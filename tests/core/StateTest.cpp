@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace
@@ -54,6 +55,55 @@ TEST (State, RoundTripOfEveryParameterAndTheScale)
         EXPECT_NEAR (actual[i]->getValue(), expected[i]->getValue(), 1e-5f) << "parameter " << i;
     EXPECT_FLOAT_EQ (restored.instanceScale.load(), 1.5f);
     EXPECT_TRUE (restored.hasInstanceScale.load());
+}
+
+// A validator's round trip: the host sets a switch to an in-between value that
+// leaves it where it was, then restores the saved state. The switch reads back
+// as the position it was saved with, and the state comes back unchanged.
+TEST (State, SwitchesReadBackTheirRestoredPosition)
+{
+    LXStripProcessor processor;
+    processor.parameters.getParameter ("compOn")->setValueNotifyingHost (1.0f);
+    const auto saved = stateOf (processor);
+    for (auto* p : processor.getParameters())
+    {
+        if (! p->isBoolean())
+            continue;
+        const float before = p->getValue();
+        p->setValueNotifyingHost (before > 0.5f ? 0.6245f : 0.3755f);
+        restore (processor, saved);
+        EXPECT_EQ (p->getValue(), before) << p->getName (100);
+    }
+    EXPECT_EQ (stateOf (processor), saved);
+}
+
+// A host that keeps its own copy of the values (the LV2 wrapper passes each
+// announced value to the host as a message) learns every restored value from
+// a restore, also those that the restore leaves as they were.
+TEST (State, RestoreAnnouncesEveryParameter)
+{
+    struct AnnouncedValues : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values[index] = value; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::map<int, float> values;
+    };
+
+    LXStripProcessor processor;
+    processor.parameters.getParameter ("lineGain")->setValueNotifyingHost (0.75f);
+    processor.parameters.getParameter ("linkMode")->setValueNotifyingHost (1.0f);
+    const auto saved = stateOf (processor);
+    processor.parameters.getParameter ("fader")->setValueNotifyingHost (0.3f);
+
+    AnnouncedValues announced;
+    processor.addListener (&announced);
+    restore (processor, saved);
+    processor.removeListener (&announced);
+
+    const auto& all = processor.getParameters();
+    ASSERT_EQ (announced.values.size(), static_cast<size_t> (all.size()));
+    for (int i = 0; i < all.size(); ++i)
+        EXPECT_EQ (announced.values[i], all[i]->getValue()) << all[i]->getName (100);
 }
 
 TEST (State, ScaleIsLimitedToOneToTwo)

@@ -38,6 +38,13 @@ grep -q "KIV Audio Argent Channel" "$work/info.txt" || fail "lv2info does not sh
 # would make it read from a null buffer.
 awk '/lv2:symbol "audio_in_3"/,/\]/' "$bundle/dsp.ttl" | grep -q connectionOptional \
     && fail "the side-chain port is declared optional"
+# The gain-reduction meters are outputs: hosts may read them, not set them.
+readable=$(awk '/patch:readable/,/;/' "$bundle/dsp.ttl")
+writable=$(awk '/patch:writable/,/;/' "$bundle/dsp.ttl")
+for meter in grComp grGate; do
+    grep -qw "plug:$meter" <<<"$readable" || fail "the meter $meter is not readable"
+    grep -qw "plug:$meter" <<<"$writable" && fail "the meter $meter is writable"
+done
 
 jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
 jackd_pid=$!
