@@ -67,6 +67,7 @@ private:
     void addControls();
     kivlx::KnobGroup& addKnob (const juce::String& parameterId, const juce::String& caption, juce::uint32 colour, int centreX, int centreY,
                                std::vector<kivlx::KnobGroup::Mark> marks, float rotaryStart, float rotaryEnd);
+    kivlx::LxButton& addButton (const juce::String& layoutId, juce::LookAndFeel& look, juce::Rectangle<int> fallback);
     kivlx::LxButton& addSwitch (const juce::String& parameterId, const juce::String& text, int x, int y, juce::uint32 onColour);
     void addPullSwitch (const juce::String& parameterId, int x, int y);
     kivlx::LxButton* addModeButton (const juce::String& text, const juce::String& layoutId, int x, int y);

@@ -117,51 +117,48 @@ kivlx::KnobGroup& LXEditor::addKnob (const juce::String& parameterId, const juce
     return *group;
 }
 
-kivlx::LxButton& LXEditor::addSwitch (const juce::String& parameterId, const juce::String& text, int x, int y, juce::uint32 onColour)
+// A button at the stored position for its layout id, at its own fixed size.
+kivlx::LxButton& LXEditor::addButton (const juce::String& layoutId, juce::LookAndFeel& look, juce::Rectangle<int> fallback)
 {
     auto* button = buttons.add (std::make_unique<kivlx::LxButton>());
-    button->setButtonText (text);
-    button->setClickingTogglesState (true);
-    button->setLookAndFeel (&lxLook);
-    button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (onColour));
-    button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff272d33));
-    button->setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
-    button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xa6ffffff));
-    const juce::String layoutId = "lx_" + parameterId;
+    button->setLookAndFeel (&look);
     button->setComponentID (layoutId);
-    button->setBounds (storedBounds (layoutId, { x, y, buttonWidth, buttonHeight }).withSize (buttonWidth, buttonHeight));
+    button->setBounds (storedBounds (layoutId, fallback).withSize (fallback.getWidth(), fallback.getHeight()));
     addAndMakeVisible (button);
-    buttonAttachments.add (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, parameterId, *button));
     return *button;
+}
+
+kivlx::LxButton& LXEditor::addSwitch (const juce::String& parameterId, const juce::String& text, int x, int y, juce::uint32 onColour)
+{
+    auto& button = addButton ("lx_" + parameterId, lxLook, { x, y, buttonWidth, buttonHeight });
+    button.setButtonText (text);
+    button.setClickingTogglesState (true);
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (onColour));
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff272d33));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xa6ffffff));
+    buttonAttachments.add (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, parameterId, button));
+    return button;
 }
 
 void LXEditor::addPullSwitch (const juce::String& parameterId, int x, int y)
 {
-    auto* button = buttons.add (std::make_unique<kivlx::LxButton>());
-    button->setClickingTogglesState (true);
-    button->setLookAndFeel (&switchLook);
-    button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffd2372a));
-    const juce::String layoutId = "lx_" + parameterId;
-    button->setComponentID (layoutId);
-    button->setBounds (storedBounds (layoutId, { x, y, pullSwitchSize, pullSwitchSize }).withSize (pullSwitchSize, pullSwitchSize));
-    addAndMakeVisible (button);
-    buttonAttachments.add (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, parameterId, *button));
+    auto& button = addButton ("lx_" + parameterId, switchLook, { x, y, pullSwitchSize, pullSwitchSize });
+    button.setClickingTogglesState (true);
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffd2372a));
+    buttonAttachments.add (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, parameterId, button));
 }
 
 // A mode button shows its parameter's choice; a click steps the choice (see
 // stepChoice) instead of toggling the button.
 kivlx::LxButton* LXEditor::addModeButton (const juce::String& text, const juce::String& layoutId, int x, int y)
 {
-    auto* button = buttons.add (std::make_unique<kivlx::LxButton>());
-    button->setButtonText (text);
-    button->setLookAndFeel (&lxLook);
-    button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe8c93a));
-    button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff272d33));
-    button->setComponentID (layoutId);
-    button->setBounds (storedBounds (layoutId, { x, y, buttonWidth, buttonHeight }).withSize (buttonWidth, buttonHeight));
-    addAndMakeVisible (button);
-    button->setClickingTogglesState (false);
-    return button;
+    auto& button = addButton (layoutId, lxLook, { x, y, buttonWidth, buttonHeight });
+    button.setButtonText (text);
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe8c93a));
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff272d33));
+    button.setClickingTogglesState (false);
+    return &button;
 }
 
 void LXEditor::addEqBand (const juce::String& prefix, const juce::String& caption, int y, bool hasQ, juce::uint32 colour, Marks frequencyMarks)

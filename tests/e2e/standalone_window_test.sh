@@ -56,6 +56,8 @@ check_panel() { # scale
     [[ $r -ge 173 && $r -le 197 && $g -ge 159 && $g -le 183 && $b -ge 122 && $b -le 146 ]] || fail "fader cap at scale $1 is ($r, $g, $b)"
 }
 
+# The pointer stays clear of the window: a control under it shows its value.
+xdotool mousemove 1590 1190
 editor_origin 470 550
 check_panel 1
 echo "editor at 100 %: 470 x 550, panel colours as drawn"
@@ -68,6 +70,7 @@ for key in Down Down Right Down Down Return; do
     xdotool key "$key"
     sleep 0.25
 done
+xdotool mousemove 1590 1190
 sleep 1
 editor_origin 705 825
 check_panel 1.5

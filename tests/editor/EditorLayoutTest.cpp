@@ -3,6 +3,7 @@
 // 88 x 84 and centred on its row, a switch takes its row's position at 46 x 17,
 // and ids without a row take the fallback the control map gives them.
 #include "EditorFixture.h"
+#include "controls/DesignSettings.h"
 
 namespace
 {
@@ -126,5 +127,45 @@ TEST_F (EditorLayout, ZeroOrOddHostSizesNeitherCrashNorDistortTheFrame)
     editor->applyScale (1.0f);
     EXPECT_EQ (editor->getWidth(), 470);
     EXPECT_EQ (control ("lx_compThr")->getTransform(), juce::AffineTransform::scale (1.0f));
+}
+} // namespace
+
+namespace
+{
+// The user's layout file moves a knob group by its centre only (the group
+// stays 88 x 84) and a switch by its position only (it stays 46 x 17).
+class StoredLayout : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        layoutFile.getParentDirectory().createDirectory();
+        ASSERT_TRUE (layoutFile.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                                 "  <VALUE name=\"layout_lx_compThr\" val=\"10,20,86,82\"/>\n"
+                                                 "  <VALUE name=\"layout_lx_gateThr\" val=\"0,0,200,100\"/>\n"
+                                                 "  <VALUE name=\"layout_lx_compOn\" val=\"30,40,200,100\"/>\n"
+                                                 "</PROPERTIES>\n"));
+        razeve::DesignSettings::getInstance().reloadLayoutFile();
+    }
+    void TearDown() override
+    {
+        layoutFile.deleteFile();
+        razeve::DesignSettings::getInstance().reloadLayoutFile();
+    }
+
+    const juce::File layoutFile = razeve::DesignSettings::layoutFileOptions().getDefaultFile();
+};
+
+TEST_F (StoredLayout, MovesKnobGroupsByTheirCentreAndSwitchesByTheirPosition)
+{
+    LXStripProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    // Centre (10 + 43, 20 + 41) and (100, 50): the groups start 44 and 42 before it.
+    EXPECT_EQ (editor->findChildWithID ("lx_compThr")->getBounds(), juce::Rectangle<int> (9, 19, 88, 84));
+    EXPECT_EQ (editor->findChildWithID ("lx_gateThr")->getBounds(), juce::Rectangle<int> (56, 8, 88, 84));
+    EXPECT_EQ (editor->findChildWithID ("lx_compOn")->getBounds(), juce::Rectangle<int> (30, 40, 46, 17));
+    // Everything else stays where the factory layout puts it.
+    EXPECT_EQ (editor->findChildWithID ("lx_compRatio")->getBounds(), juce::Rectangle<int> (60, 298, 88, 84));
+    EXPECT_EQ (dynamic_cast<kivlx::KnobGroup*> (editor->findChildWithID ("lx_compThr"))->nameLabel.getBounds(), juce::Rectangle<int> (0, 12, 86, 12));
 }
 } // namespace

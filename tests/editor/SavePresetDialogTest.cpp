@@ -3,6 +3,7 @@
 // a folder that cannot be written keeps the dialog open with the reason, and
 // closing the editor discards it. Needs an X display; ctest runs it under Xvfb.
 #include "EditorFixture.h"
+#include "editor/EditorSettings.h"
 #include "editor/Presets.h"
 #include "support/MessageLoop.h"
 #include "support/XDisplay.h"
@@ -134,5 +135,27 @@ TEST_F (EditorInWindowDialog, ADamagedPresetChangesNothingAndSaysSo)
     EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     runMessageLoop (100);
+}
+} // namespace
+
+namespace
+{
+TEST_F (EditorInWindowDialog, AStartupDefaultThatCannotBeWrittenSaysSo)
+{
+    // As root every folder is writable, so the folder's place is taken by a file.
+    const auto base = LXStripProcessor::getStartupDefaultFile().getParentDirectory();
+    base.deleteRecursively();
+    ASSERT_TRUE (base.replaceWithText ("in the way"));
+    editor->applyScale (1.25f);
+    editor->saveStartupDefault();
+    runMessageLoop (300);
+    EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_EQ (base.loadFileAsString(), "in the way");
+    EXPECT_EQ (EditorSettings::defaultScale(), 1.25f) << "the default size is kept all the same";
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runMessageLoop (100);
+    base.deleteFile();
+    EditorSettings::editorSettings().getFile().deleteFile();
+    EditorSettings::editorSettings().reload();
 }
 } // namespace

@@ -91,33 +91,31 @@ long residentKilobytes()
     return 0;
 }
 
-TEST (HostedEditor, OpensAt100PercentAndShowsThePanel)
+TEST (HostedEditor, OpensAtItsScaleAndShowsThePanel)
 {
     LX_REQUIRE_DISPLAY();
-    HostedStrip strip;
-    ASSERT_TRUE (strip.isLoaded());
-    auto* editor = strip.instance().createEditorIfNeeded();
-    ASSERT_NE (editor, nullptr);
-    PluginWindow window (editor);
-    runMessageLoop (800);
-    EXPECT_EQ (editor->getWidth(), 470);
-    EXPECT_EQ (editor->getHeight(), 550);
-    expectThePanel (*editor, 1.0f);
-}
-
-TEST (HostedEditor, OpensAtTheScaleAProjectWasSavedWith)
-{
-    LX_REQUIRE_DISPLAY();
-    HostedStrip strip;
-    ASSERT_TRUE (strip.isLoaded());
-    strip.restoreState (stateWithScale (strip, 2.0));
-    auto* editor = strip.instance().createEditorIfNeeded();
-    ASSERT_NE (editor, nullptr);
-    PluginWindow window (editor);
-    runMessageLoop (1200);
-    EXPECT_EQ (editor->getWidth(), 940);
-    EXPECT_EQ (editor->getHeight(), 1100);
-    expectThePanel (*editor, 2.0f);
+    // A new instance opens at 100 %; a project saved at 200 % reopens at 200 %.
+    const struct { double savedScale; float scale; int width, height; } cases[] = {
+        { 0.0, 1.0f, 470, 550 },
+        { 2.0, 2.0f, 940, 1100 },
+    };
+    for (const auto& c : cases)
+    {
+        HostedStrip strip;
+        ASSERT_TRUE (strip.isLoaded());
+        if (c.savedScale > 0.0)
+            strip.restoreState (stateWithScale (strip, c.savedScale));
+        auto* editor = strip.instance().createEditorIfNeeded();
+        ASSERT_NE (editor, nullptr);
+        PluginWindow window (editor);
+        // The pointer stays clear of the window: a control under it shows its value.
+        XDisplay::movePointerTo ({ 1590, 1190 });
+        runMessageLoop (1200);
+        EXPECT_EQ (editor->getWidth(), c.width);
+        EXPECT_EQ (editor->getHeight(), c.height);
+        SCOPED_TRACE ("scale " + std::to_string (c.scale));
+        expectThePanel (*editor, c.scale);
+    }
 }
 
 TEST (HostedEditor, OpensAndClosesFiftyTimesWhileAudioRuns)

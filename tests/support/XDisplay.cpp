@@ -24,6 +24,13 @@ void ignoreErrors()
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 }
 
+void movePointerTo (juce::Point<int> p)
+{
+    juce::ChildProcess xdotool;
+    if (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (p.x), juce::String (p.y) }))
+        xdotool.waitForProcessToFinish (5000);
+}
+
 juce::Image grab (juce::Rectangle<int> area)
 {
     auto* display = XOpenDisplay (nullptr);

@@ -14,6 +14,10 @@ bool isAvailable();
 // exist; Xlib's default handler would end the process on the first window.
 void ignoreErrors();
 
+// Moves the mouse pointer to a point on the screen (with xdotool). A bare
+// Xvfb server keeps its pointer in the middle until a client has a window.
+void movePointerTo (juce::Point<int> screenPosition);
+
 // The pixels of a screen area, read from the root window.
 juce::Image grab (juce::Rectangle<int> screenArea);
 } // namespace XDisplay
