@@ -74,9 +74,9 @@ const OptionSpec optionSpecs[] = {
 const OptionSpec* findOption (const juce::String& name)
 {
     const juce::String canonical = name == "-h" ? "--help" : name;
-    for (const auto& spec : optionSpecs)
-        if (canonical == spec.name)
-            return &spec;
+    for (const auto& option : optionSpecs)
+        if (canonical == option.name)
+            return &option;
     return nullptr;
 }
 } // namespace
@@ -93,10 +93,10 @@ juce::String renderUsage()
          << "(dB, Hz, ms, ratio) or, for switches and choices, a choice's name or index.\n"
          << "\n"
          << "Options:\n";
-    for (const auto& spec : optionSpecs)
+    for (const auto& option : optionSpecs)
     {
-        const juce::String left = juce::String (spec.name) + (spec.valueName != nullptr ? juce::String (" ") + spec.valueName : "");
-        text << "  " << left.paddedRight (' ', 24) << spec.help << "\n";
+        const juce::String left = juce::String (option.name) + (option.valueName != nullptr ? juce::String (" ") + option.valueName : "");
+        text << "  " << left.paddedRight (' ', 24) << option.help << "\n";
     }
     text << "\n"
          << "Exit status: 0 done, 1 the render failed (nothing written), 2 bad command line.";
@@ -117,23 +117,23 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             positional.add (arg);
             continue;
         }
-        const auto* spec = findOption (arg);
-        if (spec == nullptr)
+        const auto* option = findOption (arg);
+        if (option == nullptr)
         {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
         }
         juce::String value;
-        if (spec->valueName != nullptr)
+        if (option->valueName != nullptr)
         {
             if (i + 1 >= args.size())
             {
-                error = arg + " needs a value (" + spec->valueName + ")";
+                error = arg + " needs a value (" + option->valueName + ")";
                 return std::nullopt;
             }
             value = args[++i];
         }
-        if (! spec->apply (options, value, error))
+        if (! option->apply (options, value, error))
             return std::nullopt;
         if (options.action == RenderOptions::Action::showHelp || options.action == RenderOptions::Action::showVersion)
             return options;
