@@ -20,8 +20,10 @@ configure() { # folder sanitizers
 
 # run_suite folder binary [gtest arguments]: runs one test binary with a private
 # HOME and fails on a test failure, a sanitizer report or a JUCE debug report.
-# With launcher set (launcher=(xvfb-run ...)), the binary runs through it.
+# With launcher set (launcher=(xvfb-run ...)), the binary runs through it; JUCE
+# reports whose source location matches expected_reports are not failures.
 launcher=()
+expected_reports='^$'
 run_suite() {
     local folder=$1 binary=$2
     shift 2
@@ -34,7 +36,7 @@ run_suite() {
         exit 1
     fi
     rm -rf "$home"
-    if grep -E "JUCE Assertion failure|Leaked objects detected" "$log"; then
+    if grep -E "JUCE Assertion failure|Leaked objects detected" "$log" | grep -v -E "$expected_reports"; then
         echo "FAILED: JUCE reported the above in $binary (full log: $log)"
         exit 1
     fi
@@ -42,6 +44,7 @@ run_suite() {
 }
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan-suppressions.txt"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
@@ -53,7 +56,11 @@ for suite in tests/test_dsp_strip tests/test_dsp_analog tests/test_core tests/te
 done
 launcher=(xvfb-run -a -s "-screen 0 1600x1200x24")
 run_suite build-checked tests/test_editor
+# Damaged state blocks hold damaged XML names, which JUCE's parser checks with
+# a debug assertion before it goes on (the release build just reads them).
+expected_reports='juce_XmlElement\.cpp:(72|103)$'
 run_suite build-checked tests/hosted/test_hosted_artefacts/Debug/test_hosted
+expected_reports='^$'
 launcher=()
 
 configure build-tsan "thread"

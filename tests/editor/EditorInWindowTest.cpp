@@ -62,9 +62,16 @@ protected:
         EditorFixture::SetUp();
     }
 
-    // The editor corrects a wrong size during its first three seconds on
-    // screen whatever the count; the tests start after that.
-    void waitForTheWindowToSettle() { runMessageLoop (3300); }
+    // The editor corrects a wrong size during its first 72 timer ticks on
+    // screen whatever the count; the tests start after those (ticked here, as
+    // a slow machine may run the timer late).
+    void waitForTheWindowToSettle()
+    {
+        runMessageLoop (300);
+        for (int i = 0; i < 72; ++i)
+            tick();
+        runMessageLoop (100);
+    }
 };
 
 TEST_F (EditorInWindow, AHostThatForcesItsOwnWidthGetsFourRequestsAtMost)

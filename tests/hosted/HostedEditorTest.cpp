@@ -146,6 +146,10 @@ TEST (HostedEditor, OpensAndClosesFiftyTimesWhileAudioRuns)
     audio.join();
 
     EXPECT_EQ (badBlocks.load(), 0);
+#if ! defined (__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer freed memory waits in quarantine, and its leak
+    // checker looks for leaks there instead.
     EXPECT_LT (residentKilobytes() - residentAfterFirst, 20 * 1024) << "kB of memory kept after 49 more editors";
+#endif
 }
 } // namespace
