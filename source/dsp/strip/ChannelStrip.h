@@ -93,6 +93,11 @@ public:
     float outputLowpassCoeff = 0.0f;
     float transformerLowpass = 0.0f;
     float transformerLowpassCoeff = 1.0f;
+    // Per-sample coefficients of the automatic makeup, the input hiss's
+    // low-pass and the activity follower; prepare sets them for the rate.
+    float autoGainCoeff = 0.0006f;
+    float hissLowpassCoeff = 0.0045f;
+    float activityRiseCoeff = 0.02f, activityFallCoeff = 0.0003f;
     bool compOn = false;
     bool eqOn = true;
     bool gateKey = false;

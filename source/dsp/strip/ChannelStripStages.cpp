@@ -5,6 +5,8 @@
 // to the run's arrays cannot alias, so that the state stays in registers.
 #include "ChannelStrip.h"
 
+#include "dsp/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -13,7 +15,8 @@
 
 namespace
 {
-constexpr float twoPiF = 6.2831855f;
+using dsp::denormalFloor;
+using dsp::twoPiF;
 
 // The same gain for every sample: the exponential in double costs a fraction
 // of the float power and gives the same value up to float rounding.
@@ -35,8 +38,6 @@ constexpr float hissLevel = 5.2e-8f;
 constexpr float outputNoiseLevel = 3.9e-6f;
 constexpr float toneLevel = 6.4e-6f;
 constexpr float activityThreshold = 1e-4f; // about -80 dBFS
-constexpr float autoGainCoeff = 0.0006f;   // about 35 ms at 48 kHz
-constexpr float denormalGuard = 1e-25f;
 // +80 dBFS: far beyond any real signal, small enough that no gain stage of the
 // chain can overflow a float.
 constexpr float maxInputMagnitude = 1e4f;
@@ -61,7 +62,7 @@ float stepTransformer (TransformerModel& core, float& lowpass, float lowpassCoef
         core.reset();
         y = x;
     }
-    if (std::abs (y) < denormalGuard)
+    if (std::abs (y) < denormalFloor)
         y = 0.0f; // keeps the low-pass below out of denormals
     lowpass += (y - lowpass) * lowpassCoeff;
     return lowpass;
@@ -228,7 +229,7 @@ void ChannelStrip::addHiss (StripChunk& c, int n) noexcept
         const float x = c.audio[at (i)] * padOut;
         seed = nextLcg (seed);
         const float hissSample = lcgToUnit (seed);
-        lowpass += (hissSample - lowpass) * 0.0045f;
+        lowpass += (hissSample - lowpass) * hissLowpassCoeff;
         c.audio[at (i)] = x + (5.0f * lowpass + 0.78f * hissSample) * hissLevel * (lineSelected ? c.inputGain[at (i)] : 1.0f);
     }
     hissSeed = seed;
@@ -325,7 +326,7 @@ void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
     for (int i = from; i < from + n; ++i)
     {
         gainDb += (-c.appliedCompDb[at (i)] - gainDb) * autoGainCoeff;
-        if (std::abs (gainDb) < denormalGuard)
+        if (std::abs (gainDb) < denormalFloor)
             gainDb = 0.0f; // settled; keeps it out of denormals
         c.appliedCompDb[at (i)] = gainDb + makeupDb; // the makeup in dB from here on
     }
@@ -369,9 +370,9 @@ void ChannelStrip::mixConsoleOutput (StripChunk& c, int from, int n) noexcept
 
         const float a = std::abs (y);
         const float b = a > activityThreshold ? 1.0f : 0.0f;
-        const float rate = b > active ? 0.02f : 0.0003f; // quick to rise, slow to fall
+        const float rate = b > active ? activityRiseCoeff : activityFallCoeff; // quick to rise, slow to fall
         active += (b - active) * rate;
-        if (active < denormalGuard)
+        if (active < denormalFloor)
             active = 0.0f; // settled; keeps it out of denormals
 
         const ConsoleAmbience::Frame frame { c.humWave[at (i)], c.supplyVolts[at (i)], c.rippleVolts[at (i)] };

@@ -1,13 +1,14 @@
 #include "ConsoleAmbience.h"
 
+#include "dsp/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-constexpr float twoPiF = 2.0f * std::numbers::pi_v<float>;
-constexpr double twoPi = 2.0 * std::numbers::pi;
+using dsp::twoPi;
+using dsp::twoPiF;
 constexpr float rippleHz = 100.0f;        // full-wave rectified 50 Hz mains
 constexpr float chargeRecoveryPerSecond = 2.0f;
 constexpr double tickSeconds = 0.001;

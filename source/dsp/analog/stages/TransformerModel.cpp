@@ -1,10 +1,10 @@
 #include "TransformerModel.h"
 
 #include "Langevin.h"
+#include "dsp/DspMath.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
@@ -33,7 +33,7 @@ void TransformerModel::prepare (double newSampleRate) noexcept
     pinning = 0.12f;
     reversibility = 0.45f;
     amount = 1.0f;
-    leakCoeff = static_cast<float> (2.0 * std::numbers::pi * leakHz / sampleRate);
+    leakCoeff = static_cast<float> (dsp::twoPi * leakHz / sampleRate);
     inputCoeff = static_cast<float> (integratorGain / sampleRate);
     reset();
 }
