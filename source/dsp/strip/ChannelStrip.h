@@ -38,6 +38,8 @@ public:
     void runDynamics (StripChunk& c, int from, int n) noexcept;
     void linkGains (StripChunk& c, const float* partnerCompDb, const float* partnerGateDb, int from, int n) noexcept;
     void processOutputStages (StripChunk& c, int from, int n) noexcept;
+    // processOutputStages for two strips at once, over their whole chunks.
+    static void processOutputStagesPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     // Sample i from the dynamics onwards, linked to the partner as it stands
     // now; restarts the strip (and marks c stale) when the output is not
     // finite, and then returns 0.
@@ -115,17 +117,29 @@ public:
 
 private:
     void restartAfterFault() noexcept;
+    // The microphone amplifier's drive for an input gain: 1 at 20 dB.
+    static float micDrive (float inputGain) noexcept { return 0.1f * inputGain; }
+
     void advanceGenerators (StripChunk& c, int n) noexcept;
-    void startInput (StripChunk& c, const float* input, int n) noexcept;
+    void readInput (StripChunk& c, const float* input, int n) noexcept;
+    void runLineAmp (StripChunk& c, int n) noexcept;
     void runTransformer (StripChunk& c, int n) noexcept;
-    static void runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
-    void finishInput (StripChunk& c, const float* key, int n) noexcept;
+    void runMicAmp (StripChunk& c, int n) noexcept;
     void addHiss (StripChunk& c, int n) noexcept;
     void filterAudio (StripChunk& c, int n) noexcept;
     void measureDetector (StripChunk& c, const float* key, int n) noexcept;
     void applyDynamicsGain (StripChunk& c, int from, int n) noexcept;
     void applyMakeup (StripChunk& c, int from, int n) noexcept;
     void equaliseAudio (StripChunk& c, int from, int n) noexcept;
+    void runEqAmp (StripChunk& c, int from, int n) noexcept;
     void processOutputAmplifier (StripChunk& c, int from, int n) noexcept;
     void mixConsoleOutput (StripChunk& c, int from, int n) noexcept;
+
+    // The same stages for two strips at once, side by side in two lanes
+    // where their switches agree (see ChannelStripPairStages.cpp).
+    static void runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void runLineAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void runMicAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void equaliseAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
 };

@@ -71,70 +71,51 @@ float stepTransformer (TransformerModel& core, float& lowpass, float lowpassCoef
 
 void ChannelStrip::beginChunk (StripChunk& c, const float* input, const float* key, int n) noexcept
 {
-    startInput (c, input, n);
-    if (! lineSelected)
-        runTransformer (c, n);
-    finishInput (c, key, n);
-}
-
-// The transformer's recursion is long and runs only on the microphone path:
-// with both strips there, one loop steps both, so that the processor overlaps
-// the two. Everything else before the dynamics runs strip by strip.
-void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float* inputA, ChannelStrip& b, StripChunk& cb,
-                                   const float* inputB, const float* key, int n) noexcept
-{
-    a.startInput (ca, inputA, n);
-    b.startInput (cb, inputB, n);
-    if (! a.lineSelected && ! b.lineSelected)
-        runTransformerPair (a, ca, b, cb, n);
+    readInput (c, input, n);
+    if (lineSelected)
+        runLineAmp (c, n);
     else
-        for (auto [strip, chunk] : { std::pair { &a, &ca }, std::pair { &b, &cb } })
-            if (! strip->lineSelected)
-                strip->runTransformer (*chunk, n);
-    a.finishInput (ca, key, n);
-    b.finishInput (cb, key, n);
+    {
+        runTransformer (c, n);
+        runMicAmp (c, n);
+    }
+    addHiss (c, n);
+    filterAudio (c, n);
+    if (! eqSidechain && eqPreDyn)
+        equaliseAudio (c, 0, n);
+    measureDetector (c, key, n);
 }
 
-// Generators, input sanitising and pad, and the line amplifier when selected.
-void ChannelStrip::startInput (StripChunk& c, const float* input, int n) noexcept
+// Generators, input sanitising, pad and phase.
+void ChannelStrip::readInput (StripChunk& c, const float* input, int n) noexcept
 {
     c.stale = false;
     advanceGenerators (c, n);
     for (int i = 0; i < n; ++i)
         c.audio[at (i)] = sanitiseInput (input[i]) * padIn * phaseSign;
-
-    if (lineSelected)
-    {
-        // The line amplifier goes before the gain: the line gain sets the level.
-        OpAmpStage amp = lineAmp;
-        for (int i = 0; i < n; ++i)
-            c.audio[at (i)] = amp.process (c.audio[at (i)]) * c.inputGain[at (i)];
-        lineAmp = amp;
-    }
 }
 
-// From the microphone amplifier (after the transformer) to the detector.
-void ChannelStrip::finishInput (StripChunk& c, const float* key, int n) noexcept
+// The line amplifier goes before the gain: the line gain sets the level.
+void ChannelStrip::runLineAmp (StripChunk& c, int n) noexcept
 {
-    if (! lineSelected)
-    {
-        // The microphone amplifier goes after the transformer's low-pass; the
-        // gain t drives the amplifier and is divided out again, so it changes
-        // the drive but not the small-signal level.
-        OpAmpStage amp = micAmp;
-        for (int i = 0; i < n; ++i)
-        {
-            const float t = 0.1f * c.inputGain[at (i)];
-            c.audio[at (i)] = amp.process (c.audio[at (i)] * t) / t;
-        }
-        micAmp = amp;
-    }
-    addHiss (c, n);
-    filterAudio (c, n);
+    OpAmpStage amp = lineAmp;
+    for (int i = 0; i < n; ++i)
+        c.audio[at (i)] = amp.process (c.audio[at (i)]) * c.inputGain[at (i)];
+    lineAmp = amp;
+}
 
-    if (! eqSidechain && eqPreDyn)
-        equaliseAudio (c, 0, n);
-    measureDetector (c, key, n);
+// The microphone amplifier goes after the transformer's low-pass; the gain t
+// drives the amplifier and is divided out again, so it changes the drive but
+// not the small-signal level.
+void ChannelStrip::runMicAmp (StripChunk& c, int n) noexcept
+{
+    OpAmpStage amp = micAmp;
+    for (int i = 0; i < n; ++i)
+    {
+        const float t = micDrive (c.inputGain[at (i)]);
+        c.audio[at (i)] = amp.process (c.audio[at (i)] * t) / t;
+    }
+    micAmp = amp;
 }
 
 // Everything that runs the same whatever the audio: the gain smoothers, the
@@ -205,6 +186,8 @@ void ChannelStrip::runTransformer (StripChunk& c, int n) noexcept
     transformerLowpass = lowpass;
 }
 
+// The transformer's recursion is long: with both strips on the microphone
+// path, one loop steps both, so that the processor overlaps the two.
 void ChannelStrip::runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
 {
     TransformerModel coreA = a.transformer, coreB = b.transformer;
@@ -341,10 +324,7 @@ void ChannelStrip::equaliseAudio (StripChunk& c, int from, int n) noexcept
 {
     if (eqOn)
         eq.processBlock (c.audio.data() + from, n);
-    OpAmpStage amp = eqAmp;
-    for (int i = from; i < from + n; ++i)
-        c.audio[at (i)] = amp.process (c.audio[at (i)]);
-    eqAmp = amp;
+    runEqAmp (c, from, n);
 }
 
 void ChannelStrip::processOutputAmplifier (StripChunk& c, int from, int n) noexcept
@@ -353,6 +333,14 @@ void ChannelStrip::processOutputAmplifier (StripChunk& c, int from, int n) noexc
     for (int i = from; i < from + n; ++i)
         c.audio[at (i)] = amp.process (c.audio[at (i)] * c.faderGain[at (i)]) * c.trimGain[at (i)];
     outputAmp = amp;
+}
+
+void ChannelStrip::runEqAmp (StripChunk& c, int from, int n) noexcept
+{
+    OpAmpStage amp = eqAmp;
+    for (int i = from; i < from + n; ++i)
+        c.audio[at (i)] = amp.process (c.audio[at (i)]);
+    eqAmp = amp;
 }
 
 // Adds what the console itself contributes to the output: a little low-end

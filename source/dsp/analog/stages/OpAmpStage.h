@@ -71,6 +71,8 @@ public:
     static constexpr double unitsPerVolt = 0.28801843317972353; // 1 / 3.472
 
 private:
+    friend class OpAmpStagePair;
+
     // Slew limiter and clip for an input that needs them (or is NaN); returns
     // the clipped input.
     double limitInput (double volts) noexcept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/TwoLanes.h"
+
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -52,6 +54,27 @@ public:
         const double weight = position - static_cast<double> (index);
         return points[index] + (points[index + 1] - points[index]) * weight;
     }
+
+    // The same reading for two inputs at once, lane by lane exactly as above.
+    lanes::Double2 operator() (lanes::Double2 input) const noexcept
+    {
+        using lanes::Double2;
+        const Double2 position = (input + offset) * inverseStep;
+        const lanes::Mask2 belowFirst = lanes::notGreater (position, Double2 {});
+        const lanes::Mask2 pastLast = position >= lastPosition;
+        // Positions outside the curve read an end entry; the interpolation
+        // below then only needs an index that is in range.
+        const Double2 inRange = lanes::select (lanes::orMask (belowFirst, pastLast), Double2 {}, position);
+        const auto index0 = static_cast<std::ptrdiff_t> (inRange[0]);
+        const auto index1 = static_cast<std::ptrdiff_t> (inRange[1]);
+        const Double2 weight = inRange - Double2 { static_cast<double> (index0), static_cast<double> (index1) };
+        const Double2 below { points[index0], points[index1] };
+        const Double2 above { points[index0 + 1], points[index1 + 1] };
+        const Double2 between = below + (above - below) * weight;
+        return lanes::select (belowFirst, lanes::both (points[0]), lanes::select (pastLast, lanes::both (points[lastIndex]), between));
+    }
+
+    bool operator== (const TransferCurveReader&) const = default;
 
 private:
     const double* points = nullptr;
