@@ -40,6 +40,7 @@ inline Mask2 notGreater (Double2 a, Double2 b) noexcept { return reinterpret_cas
 inline int laneBits (Mask2 m) noexcept { return _mm_movemask_pd (reinterpret_cast<__m128d> (m)); }
 inline bool any (Mask2 m) noexcept { return laneBits (m) != 0; }
 inline bool all (Mask2 m) noexcept { return laneBits (m) == 3; }
+inline bool any (FloatMask2 m) noexcept { return (m[0] | m[1]) != 0; }
 
 // a where the mask is set, b where it is clear, as bit operations (a mask
 // has every bit of a lane set or clear).
@@ -66,6 +67,7 @@ inline Float2 abs (Float2 x) noexcept
 // False for infinities and NaN, as std::isfinite.
 inline Mask2 isFinite (Double2 x) noexcept { return abs (x) <= both (DBL_MAX); }
 inline FloatMask2 isFinite (Float2 x) noexcept { return abs (x) <= bothF (FLT_MAX); }
+inline FloatMask2 isNotFinite (Float2 x) noexcept { return ~isFinite (x); }
 inline Mask2 isNan (Double2 x) noexcept { return x != x; }
 
 // std::clamp (x, lo, hi) lane by lane, for x that is not NaN.

@@ -4,7 +4,9 @@
 // ChannelStripStages.cpp gives; otherwise each strip runs its own loop.
 #include "ChannelStrip.h"
 
+#include "dsp/DspMath.h"
 #include "dsp/analog/stages/OpAmpStagePair.h"
+#include "dsp/analog/stages/TransformerModelPair.h"
 
 #include <cstddef>
 
@@ -89,6 +91,33 @@ void ChannelStrip::processOutputStagesPair (ChannelStrip& a, StripChunk& ca, Cha
     processOutputAmplifierPair (a, ca, b, cb, n);
     a.mixConsoleOutput (ca, 0, n);
     b.mixConsoleOutput (cb, 0, n);
+}
+
+// As runTransformer: a core whose output is not finite restarts, and that
+// sample bypasses it.
+void ChannelStrip::runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    TransformerModelPair core (a.transformer, b.transformer);
+    Float2 lowpass { a.transformerLowpass, b.transformerLowpass };
+    const Float2 lowpassCoeff { a.transformerLowpassCoeff, b.transformerLowpassCoeff };
+    for (int i = 0; i < n; ++i)
+    {
+        const Float2 x = lanesAt (ca.audio, cb.audio, i);
+        Float2 y = core.process (x);
+        const lanes::FloatMask2 failed = lanes::isNotFinite (y);
+        if (lanes::any (failed)) [[unlikely]]
+        {
+            core.reset (failed);
+            y = lanes::select (failed, x, y);
+        }
+        y = lanes::select (lanes::abs (y) < dsp::denormalFloor, Float2 {}, y);
+        lowpass += (y - lowpass) * lowpassCoeff;
+        ca.audio[at (i)] = lowpass[0];
+        cb.audio[at (i)] = lowpass[1];
+    }
+    core.store (a.transformer, b.transformer);
+    a.transformerLowpass = lowpass[0];
+    b.transformerLowpass = lowpass[1];
 }
 
 void ChannelStrip::runLineAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept

@@ -186,23 +186,6 @@ void ChannelStrip::runTransformer (StripChunk& c, int n) noexcept
     transformerLowpass = lowpass;
 }
 
-// The transformer's recursion is long: with both strips on the microphone
-// path, one loop steps both, so that the processor overlaps the two.
-void ChannelStrip::runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
-{
-    TransformerModel coreA = a.transformer, coreB = b.transformer;
-    float lowpassA = a.transformerLowpass, lowpassB = b.transformerLowpass;
-    for (int i = 0; i < n; ++i)
-    {
-        ca.audio[at (i)] = stepTransformer (coreA, lowpassA, a.transformerLowpassCoeff, ca.audio[at (i)]);
-        cb.audio[at (i)] = stepTransformer (coreB, lowpassB, b.transformerLowpassCoeff, cb.audio[at (i)]);
-    }
-    a.transformer = coreA;
-    b.transformer = coreB;
-    a.transformerLowpass = lowpassA;
-    b.transformerLowpass = lowpassB;
-}
-
 void ChannelStrip::addHiss (StripChunk& c, int n) noexcept
 {
     int32_t seed = hissSeed;

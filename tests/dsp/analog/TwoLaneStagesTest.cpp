@@ -4,6 +4,7 @@
 // anti-aliasing's difference quotient, and a band filter resting in one lane.
 #include "dsp/analog/stages/EqAmpChain.h"
 #include "dsp/analog/stages/OpAmpStagePair.h"
+#include "dsp/analog/stages/TransformerModelPair.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,46 @@ INSTANTIATE_TEST_SUITE_P (Signals, TwoLaneOpAmp, ::testing::Combine (::testing::
                           [] (const auto& info) {
                               return std::string (std::get<0> (info.param).name) + (std::get<1> (info.param) ? "DcBlocked" : "");
                           });
+
+// The transformer with the strip's handling of a failed sample: a core whose
+// output is not finite restarts. Signals are scaled up so that the cores
+// saturate, and lane b runs at twice the rate.
+TEST (TwoLaneTransformer, EachLaneIsTheModelAlone)
+{
+    for (const auto& signals : signalCases())
+    {
+        TransformerModel aloneA, aloneB, pairedA, pairedB;
+        aloneA.prepare (rate);
+        pairedA.prepare (rate);
+        aloneB.prepare (2.0 * rate);
+        pairedB.prepare (2.0 * rate);
+        const auto step = [] (TransformerModel& core, float x) {
+            const float y = core.process (x);
+            if (std::isfinite (y))
+                return y;
+            core.reset();
+            return x;
+        };
+        for (int start = 0; start < length; start += 64)
+        {
+            TransformerModelPair pair (pairedA, pairedB);
+            for (int i = start; i < start + 64; ++i)
+            {
+                const float x = 20.0f * signals.a (i), y = 20.0f * signals.b (i);
+                lanes::Float2 out = pair.process (lanes::Float2 { x, y });
+                const lanes::FloatMask2 failed = lanes::isNotFinite (out);
+                pair.reset (failed);
+                out = lanes::select (failed, lanes::Float2 { x, y }, out);
+                const std::string where = std::string (signals.name) + ", sample " + std::to_string (i);
+                expectSameBits (step (aloneA, x), out[0], "lane a, " + where);
+                expectSameBits (step (aloneB, y), out[1], "lane b, " + where);
+            }
+            pair.store (pairedA, pairedB);
+        }
+        EXPECT_EQ (pairedA.magnetisation, aloneA.magnetisation) << signals.name;
+        EXPECT_EQ (pairedB.field, aloneB.field) << signals.name;
+    }
+}
 
 // Band settings that change during the run: lane b's bands come to rest at
 // 0 dB while lane a's boost, then the other way round.

@@ -8,9 +8,8 @@
 
 namespace
 {
-// Floors of the two denominators of the slope, against division blow-ups.
-constexpr float minPinningFraction = 0.01f;
-constexpr float minReversibleDenominator = 1e-6f;
+constexpr float minPinningFraction = TransformerModel::minPinningFraction;
+constexpr float minReversibleDenominator = TransformerModel::minReversibleDenominator;
 
 float awayFromZero (float value, float floor) noexcept
 {

@@ -28,4 +28,8 @@ struct TransformerModel
     float field = 0.0f;             // H
     float magnetisation = 0.0f;     // M
     float previousField = 0.0f;
+
+    // Floors of the two denominators of the slope, against division blow-ups.
+    static constexpr float minPinningFraction = 0.01f;
+    static constexpr float minReversibleDenominator = 1e-6f;
 };
