@@ -122,6 +122,7 @@ private:
 
     void advanceGenerators (StripChunk& c, int n) noexcept;
     void readInput (StripChunk& c, const float* input, int n) noexcept;
+    void readSamples (StripChunk& c, const float* input, int n) noexcept;
     void runLineAmp (StripChunk& c, int n) noexcept;
     void runTransformer (StripChunk& c, int n) noexcept;
     void runMicAmp (StripChunk& c, int n) noexcept;

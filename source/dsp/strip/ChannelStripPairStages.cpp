@@ -37,8 +37,13 @@ void runAmpsInLanes (OpAmpStage& a, OpAmpStage& b, StripChunk& ca, StripChunk& c
 void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float* inputA, ChannelStrip& b, StripChunk& cb,
                                    const float* inputB, const float* key, int n) noexcept
 {
-    a.readInput (ca, inputA, n);
-    b.readInput (cb, inputB, n);
+    ca.stale = false;
+    cb.stale = false;
+    a.advanceGenerators (ca, n);
+    b.advanceGenerators (cb, n);
+    ConsoleAmbience::advancePair (a.ambience, b.ambience, ca.ambience.data(), cb.ambience.data(), n);
+    a.readSamples (ca, inputA, n);
+    b.readSamples (cb, inputB, n);
     if (a.lineSelected && b.lineSelected)
         runLineAmpPair (a, ca, b, cb, n);
     else if (! a.lineSelected && ! b.lineSelected)

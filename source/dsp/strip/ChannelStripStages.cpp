@@ -92,6 +92,13 @@ void ChannelStrip::readInput (StripChunk& c, const float* input, int n) noexcept
     c.stale = false;
     advanceGenerators (c, n);
     for (int i = 0; i < n; ++i)
+        c.ambience[at (i)] = ambience.advance();
+    readSamples (c, input, n);
+}
+
+void ChannelStrip::readSamples (StripChunk& c, const float* input, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
         c.audio[at (i)] = sanitiseInput (input[i]) * padIn * phaseSign;
 }
 
@@ -118,8 +125,8 @@ void ChannelStrip::runMicAmp (StripChunk& c, int n) noexcept
     micAmp = amp;
 }
 
-// Everything that runs the same whatever the audio: the gain smoothers, the
-// ambience, the 100 Hz tone and the output's noise generator.
+// Everything that runs the same whatever the audio but the ambience: the
+// gain smoothers, the 100 Hz tone and the output's noise generator.
 void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
 {
     const float k = smoothingCoeff;
@@ -136,14 +143,6 @@ void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
     inputGain = input;
     faderGain = fader;
     trimGain = trim;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const ConsoleAmbience::Frame frame = ambience.advance();
-        c.humWave[at (i)] = frame.humWave;
-        c.supplyVolts[at (i)] = frame.supplyVolts;
-        c.rippleVolts[at (i)] = frame.rippleVolts;
-    }
 
     float phase = toneOscPhase;
     SinePhasor phasor = tonePhasor;
@@ -346,7 +345,7 @@ void ChannelStrip::mixConsoleOutput (StripChunk& c, int from, int n) noexcept
         if (active < denormalFloor)
             active = 0.0f; // settled; keeps it out of denormals
 
-        const ConsoleAmbience::Frame frame { c.humWave[at (i)], c.supplyVolts[at (i)], c.rippleVolts[at (i)] };
+        const ConsoleAmbience::Frame& frame = c.ambience[at (i)];
         const float railVoltage = ambience.loadedRailVoltage (frame, a);
         const float hum = frame.humWave * humLevel * active;
         const float sag = (1.0f + 0.4f * (railVoltage - railNominal) / railNominal) * y;
