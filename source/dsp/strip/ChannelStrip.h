@@ -130,6 +130,8 @@ private:
     void filterAudio (StripChunk& c, int n) noexcept;
     void measureDetector (StripChunk& c, const float* key, int n) noexcept;
     void applyDynamicsGain (StripChunk& c, int from, int n) noexcept;
+    void applyVcaColour (StripChunk& c, int from, int n) noexcept;
+    void followMakeup (StripChunk& c, int from, int n) noexcept;
     void applyMakeup (StripChunk& c, int from, int n) noexcept;
     void equaliseAudio (StripChunk& c, int from, int n) noexcept;
     void runEqAmp (StripChunk& c, int from, int n) noexcept;
@@ -141,6 +143,7 @@ private:
     static void runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void runLineAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void runMicAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void equaliseAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
 };

@@ -5,6 +5,7 @@
 #include "ChannelStrip.h"
 
 #include "dsp/DspMath.h"
+#include "dsp/GainOfDb.h"
 #include "dsp/analog/stages/OpAmpStagePair.h"
 #include "dsp/analog/stages/TransformerModelPair.h"
 
@@ -80,10 +81,7 @@ void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float*
 
 void ChannelStrip::processOutputStagesPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
 {
-    a.applyDynamicsGain (ca, 0, n);
-    b.applyDynamicsGain (cb, 0, n);
-    a.applyMakeup (ca, 0, n);
-    b.applyMakeup (cb, 0, n);
+    applyGainsPair (a, ca, b, cb, n);
 
     const bool postA = ! a.eqSidechain && ! a.eqPreDyn, postB = ! b.eqSidechain && ! b.eqPreDyn;
     if (postA && postB)
@@ -150,6 +148,35 @@ void ChannelStrip::runMicAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip&
         const Float2 t { micDrive (ca.inputGain[at (i)]), micDrive (cb.inputGain[at (i)]) };
         return amp.process (x * t) / t;
     });
+}
+
+// The gain change, the gain element's colour and the makeup.
+void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const Float2 g = lanesAt (ca.gainDb, cb.gainDb, i), x = lanesAt (ca.audio, cb.audio, i);
+        const Float2 y = lanes::select (g != 0.0f, x * lanes::gainOfDb (g), x);
+        ca.audio[at (i)] = y[0];
+        cb.audio[at (i)] = y[1];
+    }
+    a.applyVcaColour (ca, 0, n);
+    b.applyVcaColour (cb, 0, n);
+
+    a.followMakeup (ca, 0, n);
+    b.followMakeup (cb, 0, n);
+    if (! a.autoGain || ! b.autoGain)
+    {
+        a.applyMakeup (ca, 0, n);
+        b.applyMakeup (cb, 0, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const Float2 y = lanesAt (ca.audio, cb.audio, i) * lanes::gainOfDb (lanesAt (ca.appliedCompDb, cb.appliedCompDb, i));
+        ca.audio[at (i)] = y[0];
+        cb.audio[at (i)] = y[1];
+    }
 }
 
 // The equaliser of each strip that has it switched in, then both amplifiers

@@ -6,24 +6,17 @@
 #include "ChannelStrip.h"
 
 #include "dsp/DspMath.h"
+#include "dsp/GainOfDb.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 #include <utility>
 
 namespace
 {
 using dsp::denormalFloor;
 using dsp::twoPiF;
-
-// The same gain for every sample: the exponential in double costs a fraction
-// of the float power and gives the same value up to float rounding.
-float dbToGainPerSample (float db) noexcept
-{
-    return static_cast<float> (std::exp (std::numbers::ln10 * static_cast<double> (db / 20.0f)));
-}
 
 // 32-bit linear congruential generator; returns the new state.
 int32_t nextLcg (int32_t seed) noexcept
@@ -260,6 +253,8 @@ void ChannelStrip::linkGains (StripChunk& c, const float* partnerCompDb, const f
 void ChannelStrip::processOutputStages (StripChunk& c, int from, int n) noexcept
 {
     applyDynamicsGain (c, from, n);
+    applyVcaColour (c, from, n);
+    followMakeup (c, from, n);
     applyMakeup (c, from, n);
     if (! eqSidechain && ! eqPreDyn)
         equaliseAudio (c, from, n);
@@ -273,10 +268,31 @@ void ChannelStrip::applyDynamicsGain (StripChunk& c, int from, int n) noexcept
     {
         const float g = c.gainDb[at (i)];
         if (g != 0.0f)
-            c.audio[at (i)] = c.audio[at (i)] * dbToGainPerSample (g);
+            c.audio[at (i)] = c.audio[at (i)] * dsp::gainOfDb (g);
     }
+}
+
+void ChannelStrip::applyVcaColour (StripChunk& c, int from, int n) noexcept
+{
     for (int i = from; i < from + n; ++i)
         c.audio[at (i)] = vcaColour.process (c.audio[at (i)], c.gainDb[at (i)]);
+}
+
+// The automatic makeup follows the applied compressor part; leaves the
+// makeup in dB in c.appliedCompDb.
+void ChannelStrip::followMakeup (StripChunk& c, int from, int n) noexcept
+{
+    if (! autoGain)
+        return;
+    float gainDb = autoGainDb;
+    for (int i = from; i < from + n; ++i)
+    {
+        gainDb += (-c.appliedCompDb[at (i)] - gainDb) * autoGainCoeff;
+        if (std::abs (gainDb) < denormalFloor)
+            gainDb = 0.0f; // settled; keeps it out of denormals
+        c.appliedCompDb[at (i)] = gainDb + makeupDb; // the makeup in dB from here on
+    }
+    autoGainDb = gainDb;
 }
 
 void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
@@ -287,17 +303,12 @@ void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
             c.audio[at (i)] = c.audio[at (i)] * makeupGain;
         return;
     }
-    float gainDb = autoGainDb;
+    // At 0 dB the gain is exactly 1 (the usual case with the compressor
+    // off): nothing to multiply.
+    if (std::all_of (c.appliedCompDb.begin() + from, c.appliedCompDb.begin() + from + n, [] (float db) { return db == 0.0f; }))
+        return;
     for (int i = from; i < from + n; ++i)
-    {
-        gainDb += (-c.appliedCompDb[at (i)] - gainDb) * autoGainCoeff;
-        if (std::abs (gainDb) < denormalFloor)
-            gainDb = 0.0f; // settled; keeps it out of denormals
-        c.appliedCompDb[at (i)] = gainDb + makeupDb; // the makeup in dB from here on
-    }
-    autoGainDb = gainDb;
-    for (int i = from; i < from + n; ++i)
-        c.audio[at (i)] = c.audio[at (i)] * dbToGainPerSample (c.appliedCompDb[at (i)]);
+        c.audio[at (i)] = c.audio[at (i)] * dsp::gainOfDb (c.appliedCompDb[at (i)]);
 }
 
 // The equaliser (when switched in) and the amplifier after it, which runs
