@@ -39,14 +39,20 @@ struct BiquadPair
         return y;
     }
 
-    // Lanes whose section passes its input unchanged and stays at rest (see
-    // Biquad::passesUnchanged).
-    lanes::Mask2 passesUnchanged() const noexcept
+    // Lanes whose coefficients pass the input unchanged (see Biquad::isIdentity).
+    lanes::Mask2 isIdentity() const noexcept
     {
         using lanes::andMask;
         const Double2 zero {};
-        const lanes::Mask2 identity = andMask (andMask (b0 == lanes::both (1.0), b1 == zero), andMask (andMask (b2 == zero, a1 == zero), a2 == zero));
-        return andMask (identity, andMask (s1 == zero, s2 == zero));
+        return andMask (andMask (b0 == lanes::both (1.0), b1 == zero), andMask (andMask (b2 == zero, a1 == zero), a2 == zero));
+    }
+
+    // Lanes whose section passes its input unchanged and stays at rest (see
+    // Biquad::passesUnchanged), for the lanes that isIdentity gave.
+    lanes::Mask2 passesUnchanged (lanes::Mask2 identity) const noexcept
+    {
+        const Double2 zero {};
+        return lanes::andMask (identity, lanes::andMask (s1 == zero, s2 == zero));
     }
 
     Double2 b0, b1, b2, a1, a2;

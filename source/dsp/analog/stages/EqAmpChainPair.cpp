@@ -65,11 +65,12 @@ void EqAmpChain::processBand (EqAmpChain& a, EqAmpChain& b, std::size_t band, Fl
 {
     BiquadPair filter (a.bandFilters[band], b.bandFilters[band]);
     OpAmpStagePair amp (a.bandAmps[band], b.bandAmps[band]);
-    const bool filterMayRest = a.bandFilters[band].isIdentity() || b.bandFilters[band].isIdentity();
+    const lanes::Mask2 identity = filter.isIdentity();
+    const bool filterMayRest = lanes::any (identity);
     for (int i = 0; i < count; ++i)
     {
         Float2 x = phases[2 * i], y = phases[2 * i + 1];
-        const lanes::Mask2 resting = filterMayRest ? filter.passesUnchanged() : lanes::Mask2 {};
+        const lanes::Mask2 resting = filterMayRest ? filter.passesUnchanged (identity) : lanes::Mask2 {};
         if (! lanes::any (resting)) [[likely]]
         {
             x = filterPhase (filter, x);

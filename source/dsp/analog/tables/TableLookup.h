@@ -62,6 +62,17 @@ public:
         const Double2 position = (input + offset) * inverseStep;
         const lanes::Mask2 belowFirst = lanes::notGreater (position, Double2 {});
         const lanes::Mask2 pastLast = position >= lastPosition;
+        if (lanes::laneBits (lanes::orMask (belowFirst, pastLast)) == 0) [[likely]]
+        {
+            // Both inside: each lane's two neighbouring points come in one
+            // load, and one conversion makes both indices.
+            const __m128i index = _mm_cvttpd_epi32 (position);
+            const Double2 weight = position - _mm_cvtepi32_pd (index);
+            const __m128d pair0 = _mm_loadu_pd (points + _mm_cvtsi128_si32 (index));
+            const __m128d pair1 = _mm_loadu_pd (points + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1)));
+            const Double2 below = _mm_unpacklo_pd (pair0, pair1), above = _mm_unpackhi_pd (pair0, pair1);
+            return below + (above - below) * weight;
+        }
         // Positions outside the curve read an end entry; the interpolation
         // below then only needs an index that is in range.
         const Double2 inRange = lanes::select (lanes::orMask (belowFirst, pastLast), Double2 {}, position);
