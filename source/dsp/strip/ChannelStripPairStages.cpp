@@ -8,6 +8,7 @@
 #include "dsp/GainOfDb.h"
 #include "dsp/analog/stages/OpAmpStagePair.h"
 #include "dsp/analog/stages/TransformerModelPair.h"
+#include "dsp/analog/stages/VcaColourPair.h"
 
 #include <cstddef>
 
@@ -160,8 +161,21 @@ void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip
         ca.audio[at (i)] = y[0];
         cb.audio[at (i)] = y[1];
     }
-    a.applyVcaColour (ca, 0, n);
-    b.applyVcaColour (cb, 0, n);
+    if (VcaColourPair::canPair (a.vcaColour, b.vcaColour))
+    {
+        VcaColourPair colour (a.vcaColour, b.vcaColour);
+        for (int i = 0; i < n; ++i)
+        {
+            const Float2 y = colour.process (lanesAt (ca.audio, cb.audio, i), lanesAt (ca.gainDb, cb.gainDb, i));
+            ca.audio[at (i)] = y[0];
+            cb.audio[at (i)] = y[1];
+        }
+    }
+    else
+    {
+        a.applyVcaColour (ca, 0, n);
+        b.applyVcaColour (cb, 0, n);
+    }
 
     a.followMakeup (ca, 0, n);
     b.followMakeup (cb, 0, n);

@@ -5,6 +5,8 @@
 #include "dsp/analog/stages/EqAmpChain.h"
 #include "dsp/analog/stages/OpAmpStagePair.h"
 #include "dsp/analog/stages/TransformerModelPair.h"
+#include "dsp/analog/stages/VcaColourPair.h"
+#include "dsp/analog/tables/VcaTableSet.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,38 @@ TEST (TwoLaneTransformer, EachLaneIsTheModelAlone)
         EXPECT_EQ (pairedA.magnetisation, aloneA.magnetisation) << signals.name;
         EXPECT_EQ (pairedB.field, aloneB.field) << signals.name;
     }
+}
+
+// The gain element's colour with gains that cross the curves' points, stay
+// on one, differ between the lanes or agree, and are NaN now and then.
+TEST (TwoLaneVcaColour, EachLaneIsTheColourAlone)
+{
+    const VcaTableSet& set = VcaTableSet::instance();
+    const Signal gains[] {
+        [] (int i) { return -30.0f * static_cast<float> (i % 400) / 400.0f; },
+        [] (int i) { return (i / 50) % 2 == 0 ? 0.0f : -10.0f; },
+        [] (int i) { return i % 301 == 0 ? std::numeric_limits<float>::quiet_NaN() : -2.5f; },
+        [] (int i) { return 5.0f * sine (i, 3.0, 1.0) - 5.0f; },
+        [] (int i) { return i % 500 < 400 ? 0.0f : -0.5f; },
+    };
+    for (const auto& signals : signalCases())
+        for (int g = 0; g < 5; ++g)
+        {
+            VcaColour aloneA, aloneB, pairedA, pairedB;
+            for (VcaColour* stage : { &aloneA, &aloneB, &pairedA, &pairedB })
+                stage->prepare (set);
+            ASSERT_TRUE (VcaColourPair::canPair (pairedA, pairedB));
+            VcaColourPair pair (pairedA, pairedB);
+            for (int i = 0; i < length; ++i)
+            {
+                const float x = signals.a (i), y = signals.b (i);
+                const float gainA = gains[g] (i), gainB = gains[(g + i / 1000) % 5] (i);
+                const lanes::Float2 out = pair.process (lanes::Float2 { x, y }, lanes::Float2 { gainA, gainB });
+                const std::string where = std::string (signals.name) + ", gains " + std::to_string (g) + ", sample " + std::to_string (i);
+                expectSameBits (aloneA.process (x, gainA), out[0], "lane a, " + where);
+                expectSameBits (aloneB.process (y, gainB), out[1], "lane b, " + where);
+            }
+        }
 }
 
 // Band settings that change during the run: lane b's bands come to rest at

@@ -51,7 +51,8 @@ public:
         }
     }
 
-    Float2 process (Float2 x) noexcept
+    // Always inline: a call would save and restore every vector register.
+    [[gnu::always_inline]] Float2 process (Float2 x) noexcept
     {
         static constexpr Double2 voltsPerUnit { OpAmpStage::voltsPerUnit, OpAmpStage::voltsPerUnit };
         static constexpr Double2 unitsPerVolt { OpAmpStage::unitsPerVolt, OpAmpStage::unitsPerVolt };
@@ -70,7 +71,7 @@ public:
     }
 
 private:
-    Double2 shape (Double2 volts) noexcept
+    [[gnu::always_inline]] Double2 shape (Double2 volts) noexcept
     {
         static constexpr Double2 minimumStep { OpAmpStage::adaaMinimumStepVolts, OpAmpStage::adaaMinimumStepVolts };
         static constexpr Double2 one { 1.0, 1.0 };

@@ -85,6 +85,23 @@ public:
         return lanes::select (belowFirst, lanes::both (points[0]), lanes::select (pastLast, lanes::both (points[lastIndex]), between));
     }
 
+    // Curve a in the first lane and curve b in the second, for two curves of
+    // the same layout (range, step and length).
+    static lanes::Double2 readPair (const TransferCurveReader& a, const TransferCurveReader& b, lanes::Double2 input) noexcept
+    {
+        using lanes::Double2;
+        const Double2 position = (input + a.offset) * a.inverseStep;
+        const lanes::Mask2 outside = lanes::orMask (lanes::notGreater (position, Double2 {}), position >= a.lastPosition);
+        if (lanes::laneBits (outside) != 0) [[unlikely]]
+            return Double2 { a (input[0]), b (input[1]) };
+        const __m128i index = _mm_cvttpd_epi32 (position);
+        const Double2 weight = position - _mm_cvtepi32_pd (index);
+        const __m128d pair0 = _mm_loadu_pd (a.points + _mm_cvtsi128_si32 (index));
+        const __m128d pair1 = _mm_loadu_pd (b.points + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1)));
+        const Double2 below = _mm_unpacklo_pd (pair0, pair1), above = _mm_unpackhi_pd (pair0, pair1);
+        return below + (above - below) * weight;
+    }
+
     bool operator== (const TransferCurveReader&) const = default;
 
 private:
