@@ -10,7 +10,9 @@
 // Both are differences of nearly equal terms near x = 0, so they are
 // evaluated in double: in float, coth(x) and 1/x round to the same value for
 // |x| below about 1e-4 and the slope comes out as 0 or as thousands instead
-// of 1/3. Below the series limit the first series terms take over.
+// of 1/3. Below the series limit the first series terms take over. The
+// transformer reads them from LangevinTable; these closed forms are its
+// reference.
 struct LangevinPoint
 {
     double value;
@@ -31,18 +33,3 @@ struct LangevinPair
     lanes::Double2 value;
     lanes::Double2 slope;
 };
-
-// langevin for two arguments, lane by lane exactly as above.
-inline LangevinPair langevin (lanes::Double2 x) noexcept
-{
-    using lanes::Double2;
-    constexpr double seriesLimit = 1e-6;
-    const lanes::Mask2 series = lanes::abs (x) < seriesLimit;
-    const Double2 seriesValue = x / 3.0, seriesSlope = lanes::both (1.0 / 3.0);
-    if (lanes::all (series))
-        return { seriesValue, seriesSlope };
-    // A series lane may divide by 0 here; its result is not used.
-    const Double2 cothX = 1.0 / Double2 { std::tanh (x[0]), std::tanh (x[1]) };
-    const Double2 value = cothX - 1.0 / x, slope = 1.0 - cothX * cothX + 1.0 / (x * x);
-    return { lanes::select (series, seriesValue, value), lanes::select (series, seriesSlope, slope) };
-}

@@ -1,6 +1,5 @@
 #include "TransformerModel.h"
 
-#include "Langevin.h"
 #include "dsp/DspMath.h"
 
 #include <algorithm>
@@ -59,7 +58,7 @@ float TransformerModel::process (float x) noexcept
     const float effectiveField = field + coupling * magnetisation;
 
     // Anhysteretic magnetisation and its slope with respect to the field.
-    const LangevinPoint curve = langevin (static_cast<double> (effectiveField) * inverseShape);
+    const LangevinPoint curve = (*langevinCurve) (static_cast<double> (effectiveField) * inverseShape);
     const float anhysteretic = static_cast<float> (saturation * curve.value);
     const float anhystereticSlope = static_cast<float> (saturation / shape * curve.slope);
 

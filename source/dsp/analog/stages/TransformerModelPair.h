@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Langevin.h"
+#include "LangevinTable.h"
 #include "TransformerModel.h"
 #include "dsp/TwoLanes.h"
 
@@ -26,7 +26,8 @@ public:
           inputCoeff { a.inputCoeff, b.inputCoeff },
           field { a.field, b.field },
           magnetisation { a.magnetisation, b.magnetisation },
-          previousField { a.previousField, b.previousField }
+          previousField { a.previousField, b.previousField },
+          langevinCurve (a.langevinCurve)
     {
     }
 
@@ -50,7 +51,7 @@ public:
         const Float2 direction = lanes::select (deltaField >= 0.0f, lanes::bothF (1.0f), lanes::bothF (-1.0f));
 
         const Float2 effectiveField = field + coupling * magnetisation;
-        const LangevinPair curve = langevin (lanes::widen (effectiveField) * inverseShape);
+        const LangevinPair curve = (*langevinCurve) (lanes::widen (effectiveField) * inverseShape);
         const Float2 anhysteretic = lanes::narrow (lanes::widen (saturation) * curve.value);
         const Float2 anhystereticSlope = lanes::narrow (lanes::widen (saturation / shape) * curve.slope);
 
@@ -93,4 +94,5 @@ private:
     Float2 oddOrderCoeff, evenOrderCoeff, saturation, shape, coupling, pinning, reversibility, amount;
     Float2 leakCoeff, inputCoeff;
     Float2 field, magnetisation, previousField;
+    const LangevinTable* langevinCurve;
 };
