@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <type_traits>
 
 // Small helpers that the strip's sections and stages share.
 namespace dsp
@@ -20,6 +22,15 @@ inline float dbToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f);
 inline float onePoleCoeff (double seconds, double sampleRate) noexcept
 {
     return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+}
+
+// Equal to the bit, so that a NaN equals itself and 0 differs from -0: two
+// states that are the same in this sense give the same results from here on.
+template <typename T>
+bool sameBits (const T& x, const T& y) noexcept
+{
+    static_assert (std::is_arithmetic_v<T>);
+    return std::memcmp (&x, &y, sizeof (T)) == 0;
 }
 
 // A one-pole coefficient that was set as a value per sample at 48 kHz, for

@@ -117,10 +117,14 @@ public:
 
 private:
     void restartAfterFault() noexcept;
+    static constexpr float activityThreshold = 1e-4f; // output level that counts as signal, about -80 dBFS
+
     // The microphone amplifier's drive for an input gain: 1 at 20 dB.
     static float micDrive (float inputGain) noexcept { return 0.1f * inputGain; }
 
     void advanceGenerators (StripChunk& c, int n) noexcept;
+    void smoothGains (StripChunk& c, int n) noexcept;
+    void advanceToneAndNoise (StripChunk& c, int n) noexcept;
     void readInput (StripChunk& c, const float* input, int n) noexcept;
     void readSamples (StripChunk& c, const float* input, int n) noexcept;
     void runLineAmp (StripChunk& c, int n) noexcept;
@@ -140,6 +144,9 @@ private:
 
     // The same stages for two strips at once, side by side in two lanes
     // where their switches agree (see ChannelStripPairStages.cpp).
+    static void advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void filterAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void runLineAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void runMicAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;

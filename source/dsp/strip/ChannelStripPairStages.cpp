@@ -9,7 +9,9 @@
 #include "dsp/analog/stages/OpAmpStagePair.h"
 #include "dsp/analog/stages/TransformerModelPair.h"
 #include "dsp/analog/stages/VcaColourPair.h"
+#include "dsp/strip/BiquadPair.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace
@@ -19,6 +21,12 @@ using lanes::Float2;
 std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
 
 Float2 lanesAt (const StripChunk::Lane& a, const StripChunk::Lane& b, int i) noexcept { return Float2 { a[at (i)], b[at (i)] }; }
+
+void storeLanes (StripChunk::Lane& a, StripChunk::Lane& b, int i, Float2 y) noexcept
+{
+    a[at (i)] = y[0];
+    b[at (i)] = y[1];
+}
 
 // Runs the amplifiers a and b in lanes over the two chunks' audio, with
 // `step (amp, x, i)` giving sample i's output for its input x.
@@ -41,8 +49,7 @@ void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float*
 {
     ca.stale = false;
     cb.stale = false;
-    a.advanceGenerators (ca, n);
-    b.advanceGenerators (cb, n);
+    advanceGeneratorsPair (a, ca, b, cb, n);
     ConsoleAmbience::advancePair (a.ambience, b.ambience, ca.ambience.data(), cb.ambience.data(), n);
     a.readSamples (ca, inputA, n);
     b.readSamples (cb, inputB, n);
@@ -66,8 +73,7 @@ void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float*
         }
     a.addHiss (ca, n);
     b.addHiss (cb, n);
-    a.filterAudio (ca, n);
-    b.filterAudio (cb, n);
+    filterAudioPair (a, ca, b, cb, n);
 
     const bool preA = ! a.eqSidechain && a.eqPreDyn, preB = ! b.eqSidechain && b.eqPreDyn;
     if (preA && preB)
@@ -93,8 +99,7 @@ void ChannelStrip::processOutputStagesPair (ChannelStrip& a, StripChunk& ca, Cha
         b.equaliseAudio (cb, 0, n);
 
     processOutputAmplifierPair (a, ca, b, cb, n);
-    a.mixConsoleOutput (ca, 0, n);
-    b.mixConsoleOutput (cb, 0, n);
+    mixConsoleOutputPair (a, ca, b, cb, n);
 }
 
 // As runTransformer: a core whose output is not finite restarts, and that
@@ -227,4 +232,106 @@ void ChannelStrip::processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, 
     runAmpsInLanes (a.outputAmp, b.outputAmp, ca, cb, n, [&] (OpAmpStagePair& amp, Float2 x, int i) {
         return amp.process (x * lanesAt (ca.faderGain, cb.faderGain, i)) * lanesAt (ca.trimGain, cb.trimGain, i);
     });
+}
+
+// The gain smoothers in lanes. Strips prepared alike run the same tone and
+// noise generators: while their states agree to the bit, b takes a's.
+void ChannelStrip::advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    const Float2 k { a.smoothingCoeff, b.smoothingCoeff };
+    const Float2 inputTarget { a.inputGainTarget, b.inputGainTarget }, faderTarget { a.faderGainTarget, b.faderGainTarget },
+        trimTarget { a.trimGainTarget, b.trimGainTarget };
+    Float2 input { a.inputGain, b.inputGain }, fader { a.faderGain, b.faderGain }, trim { a.trimGain, b.trimGain };
+    for (int i = 0; i < n; ++i)
+    {
+        input += (inputTarget - input) * k;
+        fader += (faderTarget - fader) * k;
+        trim += (trimTarget - trim) * k;
+        storeLanes (ca.inputGain, cb.inputGain, i, input);
+        storeLanes (ca.faderGain, cb.faderGain, i, fader);
+        storeLanes (ca.trimGain, cb.trimGain, i, trim);
+    }
+    a.inputGain = input[0];
+    b.inputGain = input[1];
+    a.faderGain = fader[0];
+    b.faderGain = fader[1];
+    a.trimGain = trim[0];
+    b.trimGain = trim[1];
+
+    const bool inStep = dsp::sameBits (a.toneOscPhase, b.toneOscPhase) && dsp::sameBits (a.toneOscIncrement, b.toneOscIncrement)
+                     && a.tonePhasor.sameBitsAs (b.tonePhasor) && a.noiseSeed == b.noiseSeed;
+    a.advanceToneAndNoise (ca, n);
+    if (! inStep)
+    {
+        b.advanceToneAndNoise (cb, n);
+        return;
+    }
+    std::copy_n (ca.tone.begin(), n, cb.tone.begin());
+    std::copy_n (ca.noise.begin(), n, cb.noise.begin());
+    b.toneOscPhase = a.toneOscPhase;
+    b.tonePhasor = a.tonePhasor;
+    b.noiseSeed = a.noiseSeed;
+}
+
+void ChannelStrip::filterAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    StripFilters& fa = a.filters;
+    StripFilters& fb = b.filters;
+    if (fa.hpfOn != fb.hpfOn || fa.lpfOn != fb.lpfOn)
+    {
+        a.filterAudio (ca, n);
+        b.filterAudio (cb, n);
+        return;
+    }
+    if (! fa.hpfOn && ! fa.lpfOn)
+        return;
+    BiquadPair highPass (fa.highPass, fb.highPass), lowPass (fa.lowPass, fb.lowPass);
+    for (int i = 0; i < n; ++i)
+    {
+        Float2 x = lanesAt (ca.audio, cb.audio, i);
+        if (fa.hpfOn)
+            x = lanes::narrow (highPass.process (lanes::widen (x)));
+        if (fa.lpfOn)
+            x = lanes::narrow (lowPass.process (lanes::widen (x)));
+        storeLanes (ca.audio, cb.audio, i, x);
+    }
+    highPass.storeStates (fa.highPass, fb.highPass);
+    lowPass.storeStates (fa.lowPass, fb.lowPass);
+}
+
+// As mixConsoleOutput, lane by lane.
+void ChannelStrip::mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    const Float2 lowpassCoeff { a.outputLowpassCoeff, b.outputLowpassCoeff };
+    const Float2 riseCoeff { a.activityRiseCoeff, b.activityRiseCoeff }, fallCoeff { a.activityFallCoeff, b.activityFallCoeff };
+    const Float2 humLevel { a.humLevel, b.humLevel };
+    const Float2 railNominal { a.ambience.railNominal, b.ambience.railNominal };
+    const Float2 railLoadScale { a.ambience.railLoadScale, b.ambience.railLoadScale };
+    Float2 lowpass { a.outputLowpass, b.outputLowpass }, active { a.activity, b.activity };
+    for (int i = 0; i < n; ++i)
+    {
+        const Float2 x = lanesAt (ca.audio, cb.audio, i);
+        lowpass += (x - lowpass) * lowpassCoeff;
+        const Float2 y = x + 0.003f * lowpass;
+
+        const Float2 level = lanes::abs (y);
+        const Float2 signal = lanes::select (level > activityThreshold, lanes::bothF (1.0f), Float2 {});
+        active += (signal - active) * lanes::select (signal > active, riseCoeff, fallCoeff);
+        active = lanes::select (active < dsp::denormalFloor, Float2 {}, active);
+
+        const ConsoleAmbience::Frame& frameA = ca.ambience[at (i)];
+        const ConsoleAmbience::Frame& frameB = cb.ambience[at (i)];
+        const Float2 humWave { frameA.humWave, frameB.humWave };
+        // ConsoleAmbience::loadedRailVoltage
+        const Float2 loadCurrent = (0.5f * level + 0.05f) * railLoadScale;
+        const Float2 railVoltage = Float2 { frameA.supplyVolts, frameB.supplyVolts } - loadCurrent
+                                 + Float2 { frameA.rippleVolts, frameB.rippleVolts } + ConsoleAmbience::humAmplitude * humWave;
+        const Float2 hum = humWave * humLevel * active;
+        const Float2 sag = (1.0f + 0.4f * (railVoltage - railNominal) / railNominal) * y;
+        storeLanes (ca.audio, cb.audio, i, hum + sag + lanesAt (ca.tone, cb.tone, i) * active + lanesAt (ca.noise, cb.noise, i));
+    }
+    a.outputLowpass = lowpass[0];
+    b.outputLowpass = lowpass[1];
+    a.activity = active[0];
+    b.activity = active[1];
 }

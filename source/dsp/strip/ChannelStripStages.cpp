@@ -30,7 +30,6 @@ float lcgToUnit (int32_t seed) noexcept { return static_cast<float> (seed) / 214
 constexpr float hissLevel = 5.2e-8f;
 constexpr float outputNoiseLevel = 3.9e-6f;
 constexpr float toneLevel = 6.4e-6f;
-constexpr float activityThreshold = 1e-4f; // about -80 dBFS
 // +80 dBFS: far beyond any real signal, small enough that no gain stage of the
 // chain can overflow a float.
 constexpr float maxInputMagnitude = 1e4f;
@@ -122,6 +121,12 @@ void ChannelStrip::runMicAmp (StripChunk& c, int n) noexcept
 // gain smoothers, the 100 Hz tone and the output's noise generator.
 void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
 {
+    smoothGains (c, n);
+    advanceToneAndNoise (c, n);
+}
+
+void ChannelStrip::smoothGains (StripChunk& c, int n) noexcept
+{
     const float k = smoothingCoeff;
     float input = inputGain, fader = faderGain, trim = trimGain;
     for (int i = 0; i < n; ++i)
@@ -136,7 +141,10 @@ void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
     inputGain = input;
     faderGain = fader;
     trimGain = trim;
+}
 
+void ChannelStrip::advanceToneAndNoise (StripChunk& c, int n) noexcept
+{
     float phase = toneOscPhase;
     SinePhasor phasor = tonePhasor;
     int32_t seed = noiseSeed;

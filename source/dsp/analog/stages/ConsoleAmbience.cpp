@@ -3,10 +3,7 @@
 #include "dsp/DspMath.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -148,18 +145,13 @@ void ConsoleAmbience::visitFrameState (Other& other, Visit visit)
 
 namespace
 {
-// Equal to the bit, so that a NaN equals itself and 0 differs from -0.
 template <typename T>
 bool sameBits (const T& x, const T& y) noexcept
 {
-    return std::memcmp (&x, &y, sizeof (T)) == 0;
+    return dsp::sameBits (x, y);
 }
 
-bool sameBits (const SinePhasor& x, const SinePhasor& y) noexcept
-{
-    return sameBits (x.sine, y.sine) && sameBits (x.cosine, y.cosine) && sameBits (x.step, y.step)
-        && sameBits (x.stepSine, y.stepSine) && sameBits (x.stepCosine, y.stepCosine) && x.runLength == y.runLength;
-}
+bool sameBits (const SinePhasor& x, const SinePhasor& y) noexcept { return x.sameBitsAs (y); }
 } // namespace
 
 bool ConsoleAmbience::inStepWith (ConsoleAmbience& other) noexcept
