@@ -1,27 +1,27 @@
 #include "ChannelStrip.h"
 
 #include "EqBandSettings.h"
+#include "dsp/DspMath.h"
 #include "dsp/analog/tables/SharedTables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
+
+using dsp::dbToGain;
+using dsp::onePoleCoeff;
 
 namespace
 {
-constexpr double twoPi = 2.0 * std::numbers::pi;
-
-// One-pole smoothing coefficient for a time constant in seconds.
-float onePoleCoeff (double seconds, double rate) noexcept
-{
-    return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * rate)));
-}
-
-float dbToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
-
 constexpr float padDownGain = 0.0316228f; // -30 dB before the input stage
 constexpr float padUpGain = 31.6228f;     // +30 dB after it
+
+// Per-sample coefficients of the console's own followers as set at 48 kHz;
+// prepare keeps their times at every other rate.
+constexpr double autoGainCoeffAt48k = 0.0006;     // automatic makeup, 34.7 ms
+constexpr double hissLowpassCoeffAt48k = 0.0045;  // input hiss colour, 4.6 ms
+constexpr double activityRiseCoeffAt48k = 0.02;   // signal activity rises in 1.0 ms
+constexpr double activityFallCoeffAt48k = 0.0003; // and falls in 69 ms
 } // namespace
 
 void ChannelStrip::prepare (double newSampleRate) noexcept
@@ -38,10 +38,14 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
     outputAmp.prepare (sampleRate, true, 16.0);
 
     smoothingCoeff = onePoleCoeff (0.01, sampleRate);
-    toneOscIncrement = static_cast<float> (twoPi * 100.0 / sampleRate);
+    toneOscIncrement = static_cast<float> (dsp::twoPi * 100.0 / sampleRate);
     tonePhasor = {};
     outputLowpassCoeff = onePoleCoeff (0.18, sampleRate);
     transformerLowpassCoeff = static_cast<float> (std::clamp (1.0 - (48000.0 / sampleRate) * 0.028, 0.0, 1.0));
+    autoGainCoeff = dsp::perSampleCoeffAtRate (autoGainCoeffAt48k, sampleRate);
+    hissLowpassCoeff = dsp::perSampleCoeffAtRate (hissLowpassCoeffAt48k, sampleRate);
+    activityRiseCoeff = dsp::perSampleCoeffAtRate (activityRiseCoeffAt48k, sampleRate);
+    activityFallCoeff = dsp::perSampleCoeffAtRate (activityFallCoeffAt48k, sampleRate);
 
     // The VCA colour takes the shared gain-reduction tables here.
     vcaColour.prepare (VcaTableSet::instance());

@@ -38,6 +38,8 @@ public:
     void runDynamics (StripChunk& c, int from, int n) noexcept;
     void linkGains (StripChunk& c, const float* partnerCompDb, const float* partnerGateDb, int from, int n) noexcept;
     void processOutputStages (StripChunk& c, int from, int n) noexcept;
+    // processOutputStages for two strips at once, over their whole chunks.
+    static void processOutputStagesPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     // Sample i from the dynamics onwards, linked to the partner as it stands
     // now; restarts the strip (and marks c stale) when the output is not
     // finite, and then returns 0.
@@ -93,6 +95,11 @@ public:
     float outputLowpassCoeff = 0.0f;
     float transformerLowpass = 0.0f;
     float transformerLowpassCoeff = 1.0f;
+    // Per-sample coefficients of the automatic makeup, the input hiss's
+    // low-pass and the activity follower; prepare sets them for the rate.
+    float autoGainCoeff = 0.0006f;
+    float hissLowpassCoeff = 0.0045f;
+    float activityRiseCoeff = 0.02f, activityFallCoeff = 0.0003f;
     bool compOn = false;
     bool eqOn = true;
     bool gateKey = false;
@@ -110,17 +117,40 @@ public:
 
 private:
     void restartAfterFault() noexcept;
+    static constexpr float activityThreshold = 1e-4f; // output level that counts as signal, about -80 dBFS
+
+    // The microphone amplifier's drive for an input gain: 1 at 20 dB.
+    static float micDrive (float inputGain) noexcept { return 0.1f * inputGain; }
+
     void advanceGenerators (StripChunk& c, int n) noexcept;
-    void startInput (StripChunk& c, const float* input, int n) noexcept;
+    void smoothGains (StripChunk& c, int n) noexcept;
+    void advanceToneAndNoise (StripChunk& c, int n) noexcept;
+    void readInput (StripChunk& c, const float* input, int n) noexcept;
+    void readSamples (StripChunk& c, const float* input, int n) noexcept;
+    void runLineAmp (StripChunk& c, int n) noexcept;
     void runTransformer (StripChunk& c, int n) noexcept;
-    static void runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
-    void finishInput (StripChunk& c, const float* key, int n) noexcept;
+    void runMicAmp (StripChunk& c, int n) noexcept;
     void addHiss (StripChunk& c, int n) noexcept;
     void filterAudio (StripChunk& c, int n) noexcept;
     void measureDetector (StripChunk& c, const float* key, int n) noexcept;
     void applyDynamicsGain (StripChunk& c, int from, int n) noexcept;
+    void applyVcaColour (StripChunk& c, int from, int n) noexcept;
+    void followMakeup (StripChunk& c, int from, int n) noexcept;
     void applyMakeup (StripChunk& c, int from, int n) noexcept;
     void equaliseAudio (StripChunk& c, int from, int n) noexcept;
+    void runEqAmp (StripChunk& c, int from, int n) noexcept;
     void processOutputAmplifier (StripChunk& c, int from, int n) noexcept;
     void mixConsoleOutput (StripChunk& c, int from, int n) noexcept;
+
+    // The same stages for two strips at once, side by side in two lanes
+    // where their switches agree (see ChannelStripPairStages.cpp).
+    static void advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void filterAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void runLineAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void runMicAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void equaliseAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
 };

@@ -5,22 +5,18 @@
 // to the run's arrays cannot alias, so that the state stays in registers.
 #include "ChannelStrip.h"
 
+#include "dsp/DspMath.h"
+#include "dsp/GainOfDb.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 #include <utility>
 
 namespace
 {
-constexpr float twoPiF = 6.2831855f;
-
-// The same gain for every sample: the exponential in double costs a fraction
-// of the float power and gives the same value up to float rounding.
-float dbToGainPerSample (float db) noexcept
-{
-    return static_cast<float> (std::exp (std::numbers::ln10 * static_cast<double> (db / 20.0f)));
-}
+using dsp::denormalFloor;
+using dsp::twoPiF;
 
 // 32-bit linear congruential generator; returns the new state.
 int32_t nextLcg (int32_t seed) noexcept
@@ -34,9 +30,6 @@ float lcgToUnit (int32_t seed) noexcept { return static_cast<float> (seed) / 214
 constexpr float hissLevel = 5.2e-8f;
 constexpr float outputNoiseLevel = 3.9e-6f;
 constexpr float toneLevel = 6.4e-6f;
-constexpr float activityThreshold = 1e-4f; // about -80 dBFS
-constexpr float autoGainCoeff = 0.0006f;   // about 35 ms at 48 kHz
-constexpr float denormalGuard = 1e-25f;
 // +80 dBFS: far beyond any real signal, small enough that no gain stage of the
 // chain can overflow a float.
 constexpr float maxInputMagnitude = 1e4f;
@@ -61,7 +54,7 @@ float stepTransformer (TransformerModel& core, float& lowpass, float lowpassCoef
         core.reset();
         y = x;
     }
-    if (std::abs (y) < denormalGuard)
+    if (std::abs (y) < denormalFloor)
         y = 0.0f; // keeps the low-pass below out of denormals
     lowpass += (y - lowpass) * lowpassCoeff;
     return lowpass;
@@ -70,75 +63,69 @@ float stepTransformer (TransformerModel& core, float& lowpass, float lowpassCoef
 
 void ChannelStrip::beginChunk (StripChunk& c, const float* input, const float* key, int n) noexcept
 {
-    startInput (c, input, n);
-    if (! lineSelected)
-        runTransformer (c, n);
-    finishInput (c, key, n);
-}
-
-// The transformer's recursion is long and runs only on the microphone path:
-// with both strips there, one loop steps both, so that the processor overlaps
-// the two. Everything else before the dynamics runs strip by strip.
-void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float* inputA, ChannelStrip& b, StripChunk& cb,
-                                   const float* inputB, const float* key, int n) noexcept
-{
-    a.startInput (ca, inputA, n);
-    b.startInput (cb, inputB, n);
-    if (! a.lineSelected && ! b.lineSelected)
-        runTransformerPair (a, ca, b, cb, n);
-    else
-        for (auto [strip, chunk] : { std::pair { &a, &ca }, std::pair { &b, &cb } })
-            if (! strip->lineSelected)
-                strip->runTransformer (*chunk, n);
-    a.finishInput (ca, key, n);
-    b.finishInput (cb, key, n);
-}
-
-// Generators, input sanitising and pad, and the line amplifier when selected.
-void ChannelStrip::startInput (StripChunk& c, const float* input, int n) noexcept
-{
-    c.stale = false;
-    advanceGenerators (c, n);
-    for (int i = 0; i < n; ++i)
-        c.audio[at (i)] = sanitiseInput (input[i]) * padIn * phaseSign;
-
+    readInput (c, input, n);
     if (lineSelected)
+        runLineAmp (c, n);
+    else
     {
-        // The line amplifier goes before the gain: the line gain sets the level.
-        OpAmpStage amp = lineAmp;
-        for (int i = 0; i < n; ++i)
-            c.audio[at (i)] = amp.process (c.audio[at (i)]) * c.inputGain[at (i)];
-        lineAmp = amp;
-    }
-}
-
-// From the microphone amplifier (after the transformer) to the detector.
-void ChannelStrip::finishInput (StripChunk& c, const float* key, int n) noexcept
-{
-    if (! lineSelected)
-    {
-        // The microphone amplifier goes after the transformer's low-pass; the
-        // gain t drives the amplifier and is divided out again, so it changes
-        // the drive but not the small-signal level.
-        OpAmpStage amp = micAmp;
-        for (int i = 0; i < n; ++i)
-        {
-            const float t = 0.1f * c.inputGain[at (i)];
-            c.audio[at (i)] = amp.process (c.audio[at (i)] * t) / t;
-        }
-        micAmp = amp;
+        runTransformer (c, n);
+        runMicAmp (c, n);
     }
     addHiss (c, n);
     filterAudio (c, n);
-
     if (! eqSidechain && eqPreDyn)
         equaliseAudio (c, 0, n);
     measureDetector (c, key, n);
 }
 
-// Everything that runs the same whatever the audio: the gain smoothers, the
-// ambience, the 100 Hz tone and the output's noise generator.
+// Generators, input sanitising, pad and phase.
+void ChannelStrip::readInput (StripChunk& c, const float* input, int n) noexcept
+{
+    c.stale = false;
+    advanceGenerators (c, n);
+    for (int i = 0; i < n; ++i)
+        c.ambience[at (i)] = ambience.advance();
+    readSamples (c, input, n);
+}
+
+void ChannelStrip::readSamples (StripChunk& c, const float* input, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        c.audio[at (i)] = sanitiseInput (input[i]) * padIn * phaseSign;
+}
+
+// The line amplifier goes before the gain: the line gain sets the level.
+void ChannelStrip::runLineAmp (StripChunk& c, int n) noexcept
+{
+    OpAmpStage amp = lineAmp;
+    for (int i = 0; i < n; ++i)
+        c.audio[at (i)] = amp.process (c.audio[at (i)]) * c.inputGain[at (i)];
+    lineAmp = amp;
+}
+
+// The microphone amplifier goes after the transformer's low-pass; the gain t
+// drives the amplifier and is divided out again, so it changes the drive but
+// not the small-signal level.
+void ChannelStrip::runMicAmp (StripChunk& c, int n) noexcept
+{
+    OpAmpStage amp = micAmp;
+    for (int i = 0; i < n; ++i)
+    {
+        const float t = micDrive (c.inputGain[at (i)]);
+        c.audio[at (i)] = amp.process (c.audio[at (i)] * t) / t;
+    }
+    micAmp = amp;
+}
+
+// Everything that runs the same whatever the audio but the ambience: the
+// gain smoothers, the 100 Hz tone and the output's noise generator.
 void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
+{
+    smoothGains (c, n);
+    advanceToneAndNoise (c, n);
+}
+
+void ChannelStrip::smoothGains (StripChunk& c, int n) noexcept
 {
     const float k = smoothingCoeff;
     float input = inputGain, fader = faderGain, trim = trimGain;
@@ -154,15 +141,10 @@ void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
     inputGain = input;
     faderGain = fader;
     trimGain = trim;
+}
 
-    for (int i = 0; i < n; ++i)
-    {
-        const ConsoleAmbience::Frame frame = ambience.advance();
-        c.humWave[at (i)] = frame.humWave;
-        c.supplyVolts[at (i)] = frame.supplyVolts;
-        c.rippleVolts[at (i)] = frame.rippleVolts;
-    }
-
+void ChannelStrip::advanceToneAndNoise (StripChunk& c, int n) noexcept
+{
     float phase = toneOscPhase;
     SinePhasor phasor = tonePhasor;
     int32_t seed = noiseSeed;
@@ -204,21 +186,6 @@ void ChannelStrip::runTransformer (StripChunk& c, int n) noexcept
     transformerLowpass = lowpass;
 }
 
-void ChannelStrip::runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
-{
-    TransformerModel coreA = a.transformer, coreB = b.transformer;
-    float lowpassA = a.transformerLowpass, lowpassB = b.transformerLowpass;
-    for (int i = 0; i < n; ++i)
-    {
-        ca.audio[at (i)] = stepTransformer (coreA, lowpassA, a.transformerLowpassCoeff, ca.audio[at (i)]);
-        cb.audio[at (i)] = stepTransformer (coreB, lowpassB, b.transformerLowpassCoeff, cb.audio[at (i)]);
-    }
-    a.transformer = coreA;
-    b.transformer = coreB;
-    a.transformerLowpass = lowpassA;
-    b.transformerLowpass = lowpassB;
-}
-
 void ChannelStrip::addHiss (StripChunk& c, int n) noexcept
 {
     int32_t seed = hissSeed;
@@ -228,7 +195,7 @@ void ChannelStrip::addHiss (StripChunk& c, int n) noexcept
         const float x = c.audio[at (i)] * padOut;
         seed = nextLcg (seed);
         const float hissSample = lcgToUnit (seed);
-        lowpass += (hissSample - lowpass) * 0.0045f;
+        lowpass += (hissSample - lowpass) * hissLowpassCoeff;
         c.audio[at (i)] = x + (5.0f * lowpass + 0.78f * hissSample) * hissLevel * (lineSelected ? c.inputGain[at (i)] : 1.0f);
     }
     hissSeed = seed;
@@ -294,6 +261,8 @@ void ChannelStrip::linkGains (StripChunk& c, const float* partnerCompDb, const f
 void ChannelStrip::processOutputStages (StripChunk& c, int from, int n) noexcept
 {
     applyDynamicsGain (c, from, n);
+    applyVcaColour (c, from, n);
+    followMakeup (c, from, n);
     applyMakeup (c, from, n);
     if (! eqSidechain && ! eqPreDyn)
         equaliseAudio (c, from, n);
@@ -307,10 +276,31 @@ void ChannelStrip::applyDynamicsGain (StripChunk& c, int from, int n) noexcept
     {
         const float g = c.gainDb[at (i)];
         if (g != 0.0f)
-            c.audio[at (i)] = c.audio[at (i)] * dbToGainPerSample (g);
+            c.audio[at (i)] = c.audio[at (i)] * dsp::gainOfDb (g);
     }
+}
+
+void ChannelStrip::applyVcaColour (StripChunk& c, int from, int n) noexcept
+{
     for (int i = from; i < from + n; ++i)
         c.audio[at (i)] = vcaColour.process (c.audio[at (i)], c.gainDb[at (i)]);
+}
+
+// The automatic makeup follows the applied compressor part; leaves the
+// makeup in dB in c.appliedCompDb.
+void ChannelStrip::followMakeup (StripChunk& c, int from, int n) noexcept
+{
+    if (! autoGain)
+        return;
+    float gainDb = autoGainDb;
+    for (int i = from; i < from + n; ++i)
+    {
+        gainDb += (-c.appliedCompDb[at (i)] - gainDb) * autoGainCoeff;
+        if (std::abs (gainDb) < denormalFloor)
+            gainDb = 0.0f; // settled; keeps it out of denormals
+        c.appliedCompDb[at (i)] = gainDb + makeupDb; // the makeup in dB from here on
+    }
+    autoGainDb = gainDb;
 }
 
 void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
@@ -321,17 +311,12 @@ void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
             c.audio[at (i)] = c.audio[at (i)] * makeupGain;
         return;
     }
-    float gainDb = autoGainDb;
+    // At 0 dB the gain is exactly 1 (the usual case with the compressor
+    // off): nothing to multiply.
+    if (std::all_of (c.appliedCompDb.begin() + from, c.appliedCompDb.begin() + from + n, [] (float db) { return db == 0.0f; }))
+        return;
     for (int i = from; i < from + n; ++i)
-    {
-        gainDb += (-c.appliedCompDb[at (i)] - gainDb) * autoGainCoeff;
-        if (std::abs (gainDb) < denormalGuard)
-            gainDb = 0.0f; // settled; keeps it out of denormals
-        c.appliedCompDb[at (i)] = gainDb + makeupDb; // the makeup in dB from here on
-    }
-    autoGainDb = gainDb;
-    for (int i = from; i < from + n; ++i)
-        c.audio[at (i)] = c.audio[at (i)] * dbToGainPerSample (c.appliedCompDb[at (i)]);
+        c.audio[at (i)] = c.audio[at (i)] * dsp::gainOfDb (c.appliedCompDb[at (i)]);
 }
 
 // The equaliser (when switched in) and the amplifier after it, which runs
@@ -340,10 +325,7 @@ void ChannelStrip::equaliseAudio (StripChunk& c, int from, int n) noexcept
 {
     if (eqOn)
         eq.processBlock (c.audio.data() + from, n);
-    OpAmpStage amp = eqAmp;
-    for (int i = from; i < from + n; ++i)
-        c.audio[at (i)] = amp.process (c.audio[at (i)]);
-    eqAmp = amp;
+    runEqAmp (c, from, n);
 }
 
 void ChannelStrip::processOutputAmplifier (StripChunk& c, int from, int n) noexcept
@@ -352,6 +334,14 @@ void ChannelStrip::processOutputAmplifier (StripChunk& c, int from, int n) noexc
     for (int i = from; i < from + n; ++i)
         c.audio[at (i)] = amp.process (c.audio[at (i)] * c.faderGain[at (i)]) * c.trimGain[at (i)];
     outputAmp = amp;
+}
+
+void ChannelStrip::runEqAmp (StripChunk& c, int from, int n) noexcept
+{
+    OpAmpStage amp = eqAmp;
+    for (int i = from; i < from + n; ++i)
+        c.audio[at (i)] = amp.process (c.audio[at (i)]);
+    eqAmp = amp;
 }
 
 // Adds what the console itself contributes to the output: a little low-end
@@ -369,12 +359,12 @@ void ChannelStrip::mixConsoleOutput (StripChunk& c, int from, int n) noexcept
 
         const float a = std::abs (y);
         const float b = a > activityThreshold ? 1.0f : 0.0f;
-        const float rate = b > active ? 0.02f : 0.0003f; // quick to rise, slow to fall
+        const float rate = b > active ? activityRiseCoeff : activityFallCoeff; // quick to rise, slow to fall
         active += (b - active) * rate;
-        if (active < denormalGuard)
+        if (active < denormalFloor)
             active = 0.0f; // settled; keeps it out of denormals
 
-        const ConsoleAmbience::Frame frame { c.humWave[at (i)], c.supplyVolts[at (i)], c.rippleVolts[at (i)] };
+        const ConsoleAmbience::Frame& frame = c.ambience[at (i)];
         const float railVoltage = ambience.loadedRailVoltage (frame, a);
         const float hum = frame.humWave * humLevel * active;
         const float sag = (1.0f + 0.4f * (railVoltage - railNominal) / railNominal) * y;

@@ -1,12 +1,13 @@
 #include "EqBandDesign.h"
 
+#include "dsp/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-constexpr double twoPi = 2.0 * std::numbers::pi;
+using dsp::twoPi;
 constexpr double passThroughBelowDb = 0.001;
 constexpr double minimumQ = 0.2;
 constexpr double fullProportionalGainDb = 18.0; // gain at which Q grows by the full proportional amount

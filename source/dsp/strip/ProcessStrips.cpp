@@ -95,8 +95,10 @@ void processRun (StripRun* runs, int count, const float* key, int n) noexcept
     for (int r = 0; r < count; ++r)
         if (runs[r].strip->isLinked())
             linkToPartner (runs, count, r, n);
-    for (int r = 0; r < count; ++r)
-        runs[r].strip->processOutputStages (runs[r].chunk, 0, n);
+    if (count == 2)
+        ChannelStrip::processOutputStagesPair (*runs[0].strip, runs[0].chunk, *runs[1].strip, runs[1].chunk, n);
+    else
+        runs[0].strip->processOutputStages (runs[0].chunk, 0, n);
 
     for (int r = 0; r < count; ++r)
         if (! allFinite (runs[r].chunk, n))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/analog/stages/ConsoleAmbience.h"
+
 #include <array>
 
 // One strip's working arrays for a run of up to maxSamples samples, kept on
@@ -17,7 +19,7 @@ struct StripChunk
     Lane gateDb;        // the strip's own gate/expander part, as the link reads it
     Lane appliedCompDb; // compressor part the automatic makeup follows
     Lane inputGain, faderGain, trimGain; // the smoothed gains
-    Lane humWave, supplyVolts, rippleVolts; // the ambience, all but the load
+    std::array<ConsoleAmbience::Frame, maxSamples> ambience; // all but the load
     Lane tone, noise;   // the output's 100 Hz tone (before activity) and noise floor
 
     // Set when the strip restarted after a fault inside the run: from then on

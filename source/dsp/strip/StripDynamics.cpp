@@ -1,5 +1,7 @@
 #include "StripDynamics.h"
 
+#include "dsp/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,9 +22,6 @@ constexpr float limiterRatio = 1000.0f;
 constexpr double gateAttackMs = 1.0;
 constexpr double gateEnvReleaseMs = 32.0;
 constexpr float minGateHysteresisDb = 1.0f;
-// A gain settling towards 0 dB would end up stuck among the denormals, which
-// are slow on most CPUs; far above them it is 0 dB to any precision.
-constexpr float settledGainDb = 1e-25f;
 
 // Automatic release: 60 ms near 0 dB of gain reduction, 400 ms at 6 dB,
 // 2400 ms at 12 dB and more.
@@ -35,7 +34,7 @@ double autoReleaseMs (float gainDb) noexcept
 
 float StripDynamics::smoothingCoeff (double timeMs) const noexcept
 {
-    return static_cast<float> (1.0 - std::exp (-1.0 / (std::max (timeMs, minTimeMs) * 0.001 * sampleRate)));
+    return dsp::onePoleCoeff (std::max (timeMs, minTimeMs) * 0.001, sampleRate);
 }
 
 float StripDynamics::programCoeff (double timeMs) noexcept
@@ -158,7 +157,7 @@ float StripDynamics::gateGain (float levelDb) noexcept
         target = std::min (0.0f, std::max (gateEnvDb - closeDb, -gateRangeDb));
 
     gateGainDb += (target > gateGainDb ? gateAttackCoeff : gateReleaseCoeff) * (target - gateGainDb);
-    if (std::abs (gateGainDb) < settledGainDb)
+    if (std::abs (gateGainDb) < dsp::denormalFloor)
         gateGainDb = 0.0f;
     return gateGainDb;
 }

@@ -1,8 +1,9 @@
 #include "StripFilters.h"
 
+#include "dsp/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
@@ -49,7 +50,7 @@ void StripFilters::updateCoefficients() noexcept
 // Bilinear-transform Butterworth section (Q = 1/sqrt 2), normalised by a0.
 void StripFilters::designButterworth (Biquad& section, double frequencyHz, bool isHighPass) const noexcept
 {
-    const double w = 2.0 * std::numbers::pi * std::min (frequencyHz, maxCornerOverRate * sampleRate) / sampleRate;
+    const double w = dsp::twoPi * std::min (frequencyHz, maxCornerOverRate * sampleRate) / sampleRate;
     const double cs = std::cos (w);
     const double alpha = std::sin (w) / (2.0 * butterworthQ);
     const double a0 = 1.0 + alpha;

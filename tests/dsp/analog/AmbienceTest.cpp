@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -195,4 +196,52 @@ TEST (AmbienceRail, SagDecaysWithItsDecayTime)
     for (int i = 0; i < static_cast<int> (0.7 * rate); ++i)
         a.process (0.0f);
     EXPECT_NEAR (a.sag, -0.00005f / std::exp (1.0f), 0.00005f * 0.01f);
+}
+
+// Two ambiences advanced together give exactly what each gives alone, both
+// while they stay in step and after they part: a different frame state, a
+// different draw at a later tick, a different rate.
+TEST (AmbiencePair, EachGivesExactlyItsOwnFrames)
+{
+    struct Case
+    {
+        const char* name;
+        void (*setApart) (ConsoleAmbience&);
+    };
+    const Case cases[] = {
+        { "twins", [] (ConsoleAmbience&) {} },
+        { "other mains drift", [] (ConsoleAmbience& b) { b.mainsDrift.value = 0.001f; } },
+        { "other supply drift, seen at the next tick", [] (ConsoleAmbience& b) { b.supplyDrift.value = 0.01f; } },
+        { "one more draw of the rail noise", [] (ConsoleAmbience& b) { b.railNoise.next(); } },
+        { "another rate", [] (ConsoleAmbience& b) { b.prepare (2.0 * rate); } },
+    };
+    for (const auto& c : cases)
+    {
+        ConsoleAmbience a, b;
+        a.prepare (rate);
+        b.prepare (rate);
+        c.setApart (b);
+        ConsoleAmbience aloneA = a, aloneB = b;
+        std::vector<ConsoleAmbience::Frame> framesA (64), framesB (64);
+        for (int run = 0; run < 200; ++run)
+        {
+            const int n = 1 + (run * 37) % 64;
+            ConsoleAmbience::advancePair (a, b, framesA.data(), framesB.data(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                const auto expectedA = aloneA.advance(), expectedB = aloneB.advance();
+                const auto& gotA = framesA[static_cast<size_t> (i)];
+                const auto& gotB = framesB[static_cast<size_t> (i)];
+                ASSERT_TRUE (expectedA.humWave == gotA.humWave && expectedA.supplyVolts == gotA.supplyVolts
+                             && expectedA.rippleVolts == gotA.rippleVolts)
+                    << c.name << ", run " << run << ", sample " << i;
+                ASSERT_TRUE (expectedB.humWave == gotB.humWave && expectedB.supplyVolts == gotB.supplyVolts
+                             && expectedB.rippleVolts == gotB.rippleVolts)
+                    << c.name << ", run " << run << ", sample " << i;
+            }
+        }
+        EXPECT_EQ (b.humPhase, aloneB.humPhase) << c.name;
+        EXPECT_EQ (b.noiseFactor, aloneB.noiseFactor) << c.name;
+        EXPECT_EQ (b.tickCounter, aloneB.tickCounter) << c.name;
+    }
 }

@@ -1,8 +1,10 @@
 #include "dsp/analog/stages/Langevin.h"
+#include "dsp/analog/stages/LangevinTable.h"
 #include "dsp/analog/stages/TransformerModel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -211,4 +213,37 @@ TEST (TransformerLangevin, MatchesKnownValuesAndIsContinuousAtTheSeriesSwitch)
     const auto below = langevin (0.9999e-6), above = langevin (1.0001e-6);
     EXPECT_NEAR (below.value, above.value, 1e-3 * above.value);
     EXPECT_NEAR (below.slope, above.slope, 1e-3);
+}
+
+// The table against the closed forms, and near 0 (where the closed forms
+// cancel) against the series L = x/3 - x^3/45 + 2x^5/945 - x^7/4725,
+// L' = 1/3 - x^2/15 + 2x^4/189 - 7x^6/4725; also past its end and for two
+// lanes.
+TEST (TransformerLangevin, TableFollowsTheClosedForms)
+{
+    const LangevinTable& table = langevinTable();
+    double worstValue = 0.0, worstSlope = 0.0;
+    for (int i = -300000; i <= 300000; ++i)
+    {
+        const double x = i * 8.3e-5 + 1e-9;
+        const LangevinPoint got = table (x);
+        LangevinPoint expected = langevin (x);
+        if (std::abs (x) < 0.05)
+        {
+            const double x2 = x * x;
+            const double x4 = x2 * x2;
+            expected = { x * (1.0 / 3.0 - x2 / 45.0 + 2.0 * x4 / 945.0 - x4 * x2 / 4725.0),
+                         1.0 / 3.0 - x2 / 15.0 + 2.0 * x4 / 189.0 - 7.0 * x4 * x2 / 4725.0 };
+        }
+        worstValue = std::max (worstValue, std::abs (got.value - expected.value));
+        worstSlope = std::max (worstSlope, std::abs (got.slope - expected.slope));
+
+        const LangevinPair pair = table (lanes::Double2 { x, -0.5 * x });
+        const LangevinPoint other = table (-0.5 * x);
+        ASSERT_TRUE (pair.value[0] == got.value && pair.slope[0] == got.slope && pair.value[1] == other.value
+                     && pair.slope[1] == other.slope)
+            << x;
+    }
+    EXPECT_LT (worstValue, 1e-11);
+    EXPECT_LT (worstSlope, 1e-11);
 }

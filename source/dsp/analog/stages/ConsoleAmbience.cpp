@@ -1,13 +1,14 @@
 #include "ConsoleAmbience.h"
 
+#include "dsp/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-constexpr float twoPiF = 2.0f * std::numbers::pi_v<float>;
-constexpr double twoPi = 2.0 * std::numbers::pi;
+using dsp::twoPi;
+using dsp::twoPiF;
 constexpr float rippleHz = 100.0f;        // full-wave rectified 50 Hz mains
 constexpr float chargeRecoveryPerSecond = 2.0f;
 constexpr double tickSeconds = 0.001;
@@ -118,4 +119,77 @@ void ConsoleAmbience::millisecondTick() noexcept
 
     supplyFactor = 1.0f + supplyDrift.value + n + sag;
     noiseFactor = railNoiseDepth * railNoise.next() + (supplyFactor - 1.0f) * railDriftSensitivity;
+}
+
+template <typename Other, typename Visit>
+void ConsoleAmbience::visitFrameState (Other& other, Visit visit)
+{
+    visit (sampleRate, other.sampleRate);
+    visit (humPhase, other.humPhase);
+    visit (humHz, other.humHz);
+    visit (mainsDrift.value, other.mainsDrift.value);
+    visit (humPhasor, other.humPhasor);
+    visit (charge, other.charge);
+    visit (chargeCoeff, other.chargeCoeff);
+    visit (ripplePhase, other.ripplePhase);
+    visit (rippleIncrement, other.rippleIncrement);
+    visit (ripplePhasor, other.ripplePhasor);
+    visit (rippleFilterState, other.rippleFilterState);
+    visit (rippleFilterCoeff, other.rippleFilterCoeff);
+    visit (noiseFactor, other.noiseFactor);
+    visit (railNominal, other.railNominal);
+    visit (rippleAmount, other.rippleAmount);
+    visit (tickCounter, other.tickCounter);
+    visit (tickPeriodSamples, other.tickPeriodSamples);
+}
+
+namespace
+{
+template <typename T>
+bool sameBits (const T& x, const T& y) noexcept
+{
+    return dsp::sameBits (x, y);
+}
+
+bool sameBits (const SinePhasor& x, const SinePhasor& y) noexcept { return x.sameBitsAs (y); }
+} // namespace
+
+bool ConsoleAmbience::inStepWith (ConsoleAmbience& other) noexcept
+{
+    bool same = true;
+    visitFrameState (other, [&same] (const auto& x, const auto& y) { same = same && sameBits (x, y); });
+    return same;
+}
+
+void ConsoleAmbience::advancePair (ConsoleAmbience& a, ConsoleAmbience& b, Frame* framesA, Frame* framesB, int n) noexcept
+{
+    int i = 0;
+    if (b.inStepWith (a))
+    {
+        for (; i < n; ++i)
+        {
+            const unsigned tickCounterBefore = a.tickCounter;
+            framesA[i] = framesB[i] = a.advance();
+            if (a.tickCounter > tickCounterBefore)
+                continue;
+            // a ticked: so does b, which stays in step only if its draws
+            // gave what a's gave.
+            b.millisecondTick();
+            if (! sameBits (b.mainsDrift.value, a.mainsDrift.value) || ! sameBits (b.noiseFactor, a.noiseFactor))
+            {
+                ++i;
+                break;
+            }
+        }
+        // b has followed a between its ticks: it takes a's frame state, apart
+        // from its own tick results.
+        const float mainsDriftB = b.mainsDrift.value, noiseFactorB = b.noiseFactor;
+        b.visitFrameState (a, [] (auto& x, const auto& y) { x = y; });
+        b.mainsDrift.value = mainsDriftB;
+        b.noiseFactor = noiseFactorB;
+    }
+    for (int k = i; k < n; ++k)
+        framesA[k] = a.advance();
+    for (int k = i; k < n; ++k)
+        framesB[k] = b.advance();
 }

@@ -29,6 +29,11 @@ struct ConsoleAmbience
     // Advances one sample without a level, so that a run of samples can be
     // worked out ahead of the audio.
     Frame advance() noexcept;
+    // Advances two ambiences by n samples. Two strips prepared alike keep
+    // ambiences in step (every value a frame depends on the same): while b
+    // is in step with a, it takes a's frames and runs only its own
+    // millisecond ticks, whose draws keep it in step or set it apart.
+    static void advancePair (ConsoleAmbience& a, ConsoleAmbience& b, Frame* framesA, Frame* framesB, int n) noexcept;
     // The rail voltage of a frame under the load of a level.
     float loadedRailVoltage (const Frame& frame, float level) const noexcept
     {
@@ -68,6 +73,11 @@ struct ConsoleAmbience
 
 private:
     void millisecondTick() noexcept;
+    // Calls visit (x, y) for every member that a frame reads or that advance
+    // changes between ticks, x from this ambience and y from the other.
+    template <typename Other, typename Visit>
+    void visitFrameState (Other& other, Visit visit);
+    bool inStepWith (ConsoleAmbience& other) noexcept;
 
     SinePhasor humPhasor;    // at humPhase
     SinePhasor ripplePhasor; // at ripplePhase

@@ -1,5 +1,7 @@
 #include "EllipticHalfBand.h"
 
+#include "dsp/strip/BiquadPair.h"
+
 #include <cstddef>
 
 namespace
@@ -76,4 +78,51 @@ void EllipticHalfBand::processSampleAndZeroPairs (double* samples, int pairs) no
         samples[2 * i + 1] = b;
     }
     sections = s;
+}
+
+namespace
+{
+using SectionPairs = std::array<BiquadPair, 5>;
+
+SectionPairs loadPairs (const std::array<Biquad, 5>& a, const std::array<Biquad, 5>& b) noexcept
+{
+    return { { { a[0], b[0] }, { a[1], b[1] }, { a[2], b[2] }, { a[3], b[3] }, { a[4], b[4] } } };
+}
+
+void storePairs (const SectionPairs& pairs, std::array<Biquad, 5>& a, std::array<Biquad, 5>& b) noexcept
+{
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        pairs[k].storeStates (a[k], b[k]);
+}
+} // namespace
+
+void EllipticHalfBand::processBlock (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples, int count) noexcept
+{
+    auto s = loadPairs (a.sections, b.sections);
+    for (int i = 0; i < count; ++i)
+    {
+        lanes::Double2 x = samples[i];
+        for (auto& section : s)
+            x = section.process (x);
+        samples[i] = x;
+    }
+    storePairs (s, a.sections, b.sections);
+}
+
+void EllipticHalfBand::processSampleAndZeroPairs (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples, int pairs) noexcept
+{
+    auto s = loadPairs (a.sections, b.sections);
+    for (int i = 0; i < pairs; ++i)
+    {
+        lanes::Double2 x = s[0].process (samples[2 * i]);
+        lanes::Double2 y = s[0].processZeroInput();
+        for (std::size_t k = 1; k < s.size(); ++k)
+        {
+            x = s[k].process (x);
+            y = s[k].process (y);
+        }
+        samples[2 * i] = x;
+        samples[2 * i + 1] = y;
+    }
+    storePairs (s, a.sections, b.sections);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/TwoLanes.h"
 #include "dsp/strip/Biquad.h"
 
 #include <array>
@@ -21,6 +22,11 @@ public:
     // 0 (at odd ones, whose values are ignored), skipping the first section's
     // products with the zero.
     void processSampleAndZeroPairs (double* samples, int pairs) noexcept;
+
+    // processBlock and processSampleAndZeroPairs for two filters at once,
+    // filter a in the first lane of every sample and filter b in the second.
+    static void processBlock (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples, int count) noexcept;
+    static void processSampleAndZeroPairs (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples, int pairs) noexcept;
 
 private:
     std::array<Biquad, 5> sections;

@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr double oversamplingFactor = 2.0;
-
 std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
 } // namespace
 

@@ -19,6 +19,7 @@ public:
     static constexpr int bandCount = 4;
     static constexpr double amplifierSupplyVolts = 19.0;
     static constexpr float proportionalQ = 0.7f; // Q grows by 70 % at +-18 dB
+    static constexpr double oversamplingFactor = 2.0;
 
     // Clears every state, binds the amplifiers to the 19 V table (built on
     // first use, so never on the audio thread) and designs all bands.
@@ -36,6 +37,11 @@ public:
     // count host-rate samples in place, each stage over a run of samples
     // before the next; the same result as process sample by sample.
     void processBlock (float* samples, int count) noexcept;
+    // processBlock for two chains at once, side by side in two lanes, with
+    // exactly the result of each chain's processBlock; for chains whose
+    // amplifiers read the same table (see canPair).
+    static void processBlock (EqAmpChain& a, EqAmpChain& b, float* samplesA, float* samplesB, int count) noexcept;
+    static bool canPair (const EqAmpChain& a, const EqAmpChain& b) noexcept;
     static constexpr int maxRunSamples = 64; // host samples per run
     // One internal-rate sample through the four bands and their amplifiers.
     float processBands (float x) noexcept;
@@ -47,6 +53,8 @@ public:
 private:
     void processRun (float* samples, int count) noexcept;
     void processBand (std::size_t band, float* phases, int count) noexcept;
+    static void processRun (EqAmpChain& a, EqAmpChain& b, float* samplesA, float* samplesB, int count) noexcept;
+    static void processBand (EqAmpChain& a, EqAmpChain& b, std::size_t band, lanes::Float2* phases, int count) noexcept;
 
     std::array<OpAmpStage, bandCount> bandAmps {};
     EllipticHalfBand upsampler, downsampler;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DspMath.h"
 #include "dsp/analog/tables/OpAmpTable.h"
 #include "dsp/analog/tables/TableLookup.h"
 
@@ -31,7 +32,7 @@ public:
             dcState += (y - dcState) * dcCoeff;
             y -= dcState;
         }
-        return std::abs (y) < denormalFloor ? 0.0f : y;
+        return std::abs (y) < dsp::denormalFloor ? 0.0f : y;
     }
 
     // Slew limiter, clip and anti-aliased transfer curve: volts in, volts out.
@@ -70,12 +71,13 @@ public:
     static constexpr double unitsPerVolt = 0.28801843317972353; // 1 / 3.472
 
 private:
+    friend class OpAmpStagePair;
+
     // Slew limiter and clip for an input that needs them (or is NaN); returns
     // the clipped input.
     double limitInput (double volts) noexcept;
 
     static constexpr double adaaMinimumStepVolts = 1e-4;
-    static constexpr float denormalFloor = 1e-25f;
 
     double rangeVolts = OpAmpTable::defaultRangeVolts; // the table's input range
     TransferCurveReader deviationAt;      // the table's curves, volts in

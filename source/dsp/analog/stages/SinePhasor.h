@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DspMath.h"
+
 #include <cmath>
 #include <limits>
 
@@ -27,6 +29,12 @@ struct SinePhasor
         sine = std::sin (phaseRadians);
         cosine = std::cos (phaseRadians);
         runLength = 0;
+    }
+
+    bool sameBitsAs (const SinePhasor& other) const noexcept
+    {
+        return dsp::sameBits (sine, other.sine) && dsp::sameBits (cosine, other.cosine) && dsp::sameBits (step, other.step)
+            && dsp::sameBits (stepSine, other.stepSine) && dsp::sameBits (stepCosine, other.stepCosine) && runLength == other.runLength;
     }
 
     static constexpr int maxRunLength = 4096;

@@ -1,16 +1,14 @@
 #include "TransformerModel.h"
 
-#include "Langevin.h"
+#include "dsp/DspMath.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-// Floors of the two denominators of the slope, against division blow-ups.
-constexpr float minPinningFraction = 0.01f;
-constexpr float minReversibleDenominator = 1e-6f;
+constexpr float minPinningFraction = TransformerModel::minPinningFraction;
+constexpr float minReversibleDenominator = TransformerModel::minReversibleDenominator;
 
 float awayFromZero (float value, float floor) noexcept
 {
@@ -33,7 +31,7 @@ void TransformerModel::prepare (double newSampleRate) noexcept
     pinning = 0.12f;
     reversibility = 0.45f;
     amount = 1.0f;
-    leakCoeff = static_cast<float> (2.0 * std::numbers::pi * leakHz / sampleRate);
+    leakCoeff = static_cast<float> (dsp::twoPi * leakHz / sampleRate);
     inputCoeff = static_cast<float> (integratorGain / sampleRate);
     reset();
 }
@@ -60,7 +58,7 @@ float TransformerModel::process (float x) noexcept
     const float effectiveField = field + coupling * magnetisation;
 
     // Anhysteretic magnetisation and its slope with respect to the field.
-    const LangevinPoint curve = langevin (static_cast<double> (effectiveField) * inverseShape);
+    const LangevinPoint curve = (*langevinCurve) (static_cast<double> (effectiveField) * inverseShape);
     const float anhysteretic = static_cast<float> (saturation * curve.value);
     const float anhystereticSlope = static_cast<float> (saturation / shape * curve.slope);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LangevinTable.h"
+
 // Microphone input transformer: the core's field follows the leaky integral
 // of the signal, so low frequencies drive it hardest; the magnetisation
 // follows the field through Jiles-Atherton hysteresis on a Langevin curve;
@@ -28,4 +30,11 @@ struct TransformerModel
     float field = 0.0f;             // H
     float magnetisation = 0.0f;     // M
     float previousField = 0.0f;
+
+    // The anhysteretic curve, shared by every model.
+    const LangevinTable* langevinCurve = &langevinTable();
+
+    // Floors of the two denominators of the slope, against division blow-ups.
+    static constexpr float minPinningFraction = 0.01f;
+    static constexpr float minReversibleDenominator = 1e-6f;
 };

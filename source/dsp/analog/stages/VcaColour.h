@@ -20,6 +20,8 @@ public:
     float process (float x, float gainDb) noexcept;
 
 private:
+    friend class VcaColourPair;
+
     // Curve's antiderivative at previousInput: kept from the last sample when
     // that sample read the same curve, looked up otherwise.
     double previousAntiderivativeAt (int curve) const noexcept;

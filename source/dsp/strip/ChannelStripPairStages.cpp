@@ -1,0 +1,337 @@
+// The stages of two strips run side by side: where both strips take the same
+// path and their stages can share lanes, strip a runs in the first lane and
+// strip b in the second, each getting exactly what its own stage loop in
+// ChannelStripStages.cpp gives; otherwise each strip runs its own loop.
+#include "ChannelStrip.h"
+
+#include "dsp/DspMath.h"
+#include "dsp/GainOfDb.h"
+#include "dsp/analog/stages/OpAmpStagePair.h"
+#include "dsp/analog/stages/TransformerModelPair.h"
+#include "dsp/analog/stages/VcaColourPair.h"
+#include "dsp/strip/BiquadPair.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace
+{
+using lanes::Float2;
+
+std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
+
+Float2 lanesAt (const StripChunk::Lane& a, const StripChunk::Lane& b, int i) noexcept { return Float2 { a[at (i)], b[at (i)] }; }
+
+void storeLanes (StripChunk::Lane& a, StripChunk::Lane& b, int i, Float2 y) noexcept
+{
+    a[at (i)] = y[0];
+    b[at (i)] = y[1];
+}
+
+// Runs the amplifiers a and b in lanes over the two chunks' audio, with
+// `step (amp, x, i)` giving sample i's output for its input x.
+template <typename Step>
+void runAmpsInLanes (OpAmpStage& a, OpAmpStage& b, StripChunk& ca, StripChunk& cb, int n, Step step) noexcept
+{
+    OpAmpStagePair amp (a, b);
+    for (int i = 0; i < n; ++i)
+    {
+        const Float2 y = step (amp, lanesAt (ca.audio, cb.audio, i), i);
+        ca.audio[at (i)] = y[0];
+        cb.audio[at (i)] = y[1];
+    }
+    amp.store (a, b);
+}
+} // namespace
+
+void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float* inputA, ChannelStrip& b, StripChunk& cb,
+                                   const float* inputB, const float* key, int n) noexcept
+{
+    ca.stale = false;
+    cb.stale = false;
+    advanceGeneratorsPair (a, ca, b, cb, n);
+    ConsoleAmbience::advancePair (a.ambience, b.ambience, ca.ambience.data(), cb.ambience.data(), n);
+    a.readSamples (ca, inputA, n);
+    b.readSamples (cb, inputB, n);
+    if (a.lineSelected && b.lineSelected)
+        runLineAmpPair (a, ca, b, cb, n);
+    else if (! a.lineSelected && ! b.lineSelected)
+    {
+        runTransformerPair (a, ca, b, cb, n);
+        runMicAmpPair (a, ca, b, cb, n);
+    }
+    else
+        for (auto [strip, chunk] : { std::pair { &a, &ca }, std::pair { &b, &cb } })
+        {
+            if (strip->lineSelected)
+                strip->runLineAmp (*chunk, n);
+            else
+            {
+                strip->runTransformer (*chunk, n);
+                strip->runMicAmp (*chunk, n);
+            }
+        }
+    a.addHiss (ca, n);
+    b.addHiss (cb, n);
+    filterAudioPair (a, ca, b, cb, n);
+
+    const bool preA = ! a.eqSidechain && a.eqPreDyn, preB = ! b.eqSidechain && b.eqPreDyn;
+    if (preA && preB)
+        equaliseAudioPair (a, ca, b, cb, n);
+    else if (preA)
+        a.equaliseAudio (ca, 0, n);
+    else if (preB)
+        b.equaliseAudio (cb, 0, n);
+    a.measureDetector (ca, key, n);
+    b.measureDetector (cb, key, n);
+}
+
+void ChannelStrip::processOutputStagesPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    applyGainsPair (a, ca, b, cb, n);
+
+    const bool postA = ! a.eqSidechain && ! a.eqPreDyn, postB = ! b.eqSidechain && ! b.eqPreDyn;
+    if (postA && postB)
+        equaliseAudioPair (a, ca, b, cb, n);
+    else if (postA)
+        a.equaliseAudio (ca, 0, n);
+    else if (postB)
+        b.equaliseAudio (cb, 0, n);
+
+    processOutputAmplifierPair (a, ca, b, cb, n);
+    mixConsoleOutputPair (a, ca, b, cb, n);
+}
+
+// As runTransformer: a core whose output is not finite restarts, and that
+// sample bypasses it.
+void ChannelStrip::runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    TransformerModelPair core (a.transformer, b.transformer);
+    Float2 lowpass { a.transformerLowpass, b.transformerLowpass };
+    const Float2 lowpassCoeff { a.transformerLowpassCoeff, b.transformerLowpassCoeff };
+    for (int i = 0; i < n; ++i)
+    {
+        const Float2 x = lanesAt (ca.audio, cb.audio, i);
+        Float2 y = core.process (x);
+        const lanes::FloatMask2 failed = lanes::isNotFinite (y);
+        if (lanes::any (failed)) [[unlikely]]
+        {
+            core.reset (failed);
+            y = lanes::select (failed, x, y);
+        }
+        y = lanes::select (lanes::abs (y) < dsp::denormalFloor, Float2 {}, y);
+        lowpass += (y - lowpass) * lowpassCoeff;
+        ca.audio[at (i)] = lowpass[0];
+        cb.audio[at (i)] = lowpass[1];
+    }
+    core.store (a.transformer, b.transformer);
+    a.transformerLowpass = lowpass[0];
+    b.transformerLowpass = lowpass[1];
+}
+
+void ChannelStrip::runLineAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    if (! OpAmpStagePair::canPair (a.lineAmp, b.lineAmp))
+    {
+        a.runLineAmp (ca, n);
+        b.runLineAmp (cb, n);
+        return;
+    }
+    runAmpsInLanes (a.lineAmp, b.lineAmp, ca, cb, n, [&] (OpAmpStagePair& amp, Float2 x, int i) {
+        return amp.process (x) * lanesAt (ca.inputGain, cb.inputGain, i);
+    });
+}
+
+void ChannelStrip::runMicAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    if (! OpAmpStagePair::canPair (a.micAmp, b.micAmp))
+    {
+        a.runMicAmp (ca, n);
+        b.runMicAmp (cb, n);
+        return;
+    }
+    runAmpsInLanes (a.micAmp, b.micAmp, ca, cb, n, [&] (OpAmpStagePair& amp, Float2 x, int i) {
+        const Float2 t { micDrive (ca.inputGain[at (i)]), micDrive (cb.inputGain[at (i)]) };
+        return amp.process (x * t) / t;
+    });
+}
+
+// The gain change, the gain element's colour and the makeup.
+void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const Float2 g = lanesAt (ca.gainDb, cb.gainDb, i), x = lanesAt (ca.audio, cb.audio, i);
+        const Float2 y = lanes::select (g != 0.0f, x * lanes::gainOfDb (g), x);
+        ca.audio[at (i)] = y[0];
+        cb.audio[at (i)] = y[1];
+    }
+    if (VcaColourPair::canPair (a.vcaColour, b.vcaColour))
+    {
+        VcaColourPair colour (a.vcaColour, b.vcaColour);
+        for (int i = 0; i < n; ++i)
+        {
+            const Float2 y = colour.process (lanesAt (ca.audio, cb.audio, i), lanesAt (ca.gainDb, cb.gainDb, i));
+            ca.audio[at (i)] = y[0];
+            cb.audio[at (i)] = y[1];
+        }
+    }
+    else
+    {
+        a.applyVcaColour (ca, 0, n);
+        b.applyVcaColour (cb, 0, n);
+    }
+
+    a.followMakeup (ca, 0, n);
+    b.followMakeup (cb, 0, n);
+    if (! a.autoGain || ! b.autoGain)
+    {
+        a.applyMakeup (ca, 0, n);
+        b.applyMakeup (cb, 0, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const Float2 y = lanesAt (ca.audio, cb.audio, i) * lanes::gainOfDb (lanesAt (ca.appliedCompDb, cb.appliedCompDb, i));
+        ca.audio[at (i)] = y[0];
+        cb.audio[at (i)] = y[1];
+    }
+}
+
+// The equaliser of each strip that has it switched in, then both amplifiers
+// after it.
+void ChannelStrip::equaliseAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    if (a.eqOn && b.eqOn && EqAmpChain::canPair (a.eq, b.eq))
+        EqAmpChain::processBlock (a.eq, b.eq, ca.audio.data(), cb.audio.data(), n);
+    else
+    {
+        if (a.eqOn)
+            a.eq.processBlock (ca.audio.data(), n);
+        if (b.eqOn)
+            b.eq.processBlock (cb.audio.data(), n);
+    }
+
+    if (! OpAmpStagePair::canPair (a.eqAmp, b.eqAmp))
+    {
+        a.runEqAmp (ca, 0, n);
+        b.runEqAmp (cb, 0, n);
+        return;
+    }
+    runAmpsInLanes (a.eqAmp, b.eqAmp, ca, cb, n, [] (OpAmpStagePair& amp, Float2 x, int) { return amp.process (x); });
+}
+
+void ChannelStrip::processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    if (! OpAmpStagePair::canPair (a.outputAmp, b.outputAmp))
+    {
+        a.processOutputAmplifier (ca, 0, n);
+        b.processOutputAmplifier (cb, 0, n);
+        return;
+    }
+    runAmpsInLanes (a.outputAmp, b.outputAmp, ca, cb, n, [&] (OpAmpStagePair& amp, Float2 x, int i) {
+        return amp.process (x * lanesAt (ca.faderGain, cb.faderGain, i)) * lanesAt (ca.trimGain, cb.trimGain, i);
+    });
+}
+
+// The gain smoothers in lanes. Strips prepared alike run the same tone and
+// noise generators: while their states agree to the bit, b takes a's.
+void ChannelStrip::advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    const Float2 k { a.smoothingCoeff, b.smoothingCoeff };
+    const Float2 inputTarget { a.inputGainTarget, b.inputGainTarget }, faderTarget { a.faderGainTarget, b.faderGainTarget },
+        trimTarget { a.trimGainTarget, b.trimGainTarget };
+    Float2 input { a.inputGain, b.inputGain }, fader { a.faderGain, b.faderGain }, trim { a.trimGain, b.trimGain };
+    for (int i = 0; i < n; ++i)
+    {
+        input += (inputTarget - input) * k;
+        fader += (faderTarget - fader) * k;
+        trim += (trimTarget - trim) * k;
+        storeLanes (ca.inputGain, cb.inputGain, i, input);
+        storeLanes (ca.faderGain, cb.faderGain, i, fader);
+        storeLanes (ca.trimGain, cb.trimGain, i, trim);
+    }
+    a.inputGain = input[0];
+    b.inputGain = input[1];
+    a.faderGain = fader[0];
+    b.faderGain = fader[1];
+    a.trimGain = trim[0];
+    b.trimGain = trim[1];
+
+    const bool inStep = dsp::sameBits (a.toneOscPhase, b.toneOscPhase) && dsp::sameBits (a.toneOscIncrement, b.toneOscIncrement)
+                     && a.tonePhasor.sameBitsAs (b.tonePhasor) && a.noiseSeed == b.noiseSeed;
+    a.advanceToneAndNoise (ca, n);
+    if (! inStep)
+    {
+        b.advanceToneAndNoise (cb, n);
+        return;
+    }
+    std::copy_n (ca.tone.begin(), n, cb.tone.begin());
+    std::copy_n (ca.noise.begin(), n, cb.noise.begin());
+    b.toneOscPhase = a.toneOscPhase;
+    b.tonePhasor = a.tonePhasor;
+    b.noiseSeed = a.noiseSeed;
+}
+
+void ChannelStrip::filterAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    StripFilters& fa = a.filters;
+    StripFilters& fb = b.filters;
+    if (fa.hpfOn != fb.hpfOn || fa.lpfOn != fb.lpfOn)
+    {
+        a.filterAudio (ca, n);
+        b.filterAudio (cb, n);
+        return;
+    }
+    if (! fa.hpfOn && ! fa.lpfOn)
+        return;
+    BiquadPair highPass (fa.highPass, fb.highPass), lowPass (fa.lowPass, fb.lowPass);
+    for (int i = 0; i < n; ++i)
+    {
+        Float2 x = lanesAt (ca.audio, cb.audio, i);
+        if (fa.hpfOn)
+            x = lanes::narrow (highPass.process (lanes::widen (x)));
+        if (fa.lpfOn)
+            x = lanes::narrow (lowPass.process (lanes::widen (x)));
+        storeLanes (ca.audio, cb.audio, i, x);
+    }
+    highPass.storeStates (fa.highPass, fb.highPass);
+    lowPass.storeStates (fa.lowPass, fb.lowPass);
+}
+
+// As mixConsoleOutput, lane by lane.
+void ChannelStrip::mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    const Float2 lowpassCoeff { a.outputLowpassCoeff, b.outputLowpassCoeff };
+    const Float2 riseCoeff { a.activityRiseCoeff, b.activityRiseCoeff }, fallCoeff { a.activityFallCoeff, b.activityFallCoeff };
+    const Float2 humLevel { a.humLevel, b.humLevel };
+    const Float2 railNominal { a.ambience.railNominal, b.ambience.railNominal };
+    const Float2 railLoadScale { a.ambience.railLoadScale, b.ambience.railLoadScale };
+    Float2 lowpass { a.outputLowpass, b.outputLowpass }, active { a.activity, b.activity };
+    for (int i = 0; i < n; ++i)
+    {
+        const Float2 x = lanesAt (ca.audio, cb.audio, i);
+        lowpass += (x - lowpass) * lowpassCoeff;
+        const Float2 y = x + 0.003f * lowpass;
+
+        const Float2 level = lanes::abs (y);
+        const Float2 signal = lanes::select (level > activityThreshold, lanes::bothF (1.0f), Float2 {});
+        active += (signal - active) * lanes::select (signal > active, riseCoeff, fallCoeff);
+        active = lanes::select (active < dsp::denormalFloor, Float2 {}, active);
+
+        const ConsoleAmbience::Frame& frameA = ca.ambience[at (i)];
+        const ConsoleAmbience::Frame& frameB = cb.ambience[at (i)];
+        const Float2 humWave { frameA.humWave, frameB.humWave };
+        // ConsoleAmbience::loadedRailVoltage
+        const Float2 loadCurrent = (0.5f * level + 0.05f) * railLoadScale;
+        const Float2 railVoltage = Float2 { frameA.supplyVolts, frameB.supplyVolts } - loadCurrent
+                                 + Float2 { frameA.rippleVolts, frameB.rippleVolts } + ConsoleAmbience::humAmplitude * humWave;
+        const Float2 hum = humWave * humLevel * active;
+        const Float2 sag = (1.0f + 0.4f * (railVoltage - railNominal) / railNominal) * y;
+        storeLanes (ca.audio, cb.audio, i, hum + sag + lanesAt (ca.tone, cb.tone, i) * active + lanesAt (ca.noise, cb.noise, i));
+    }
+    a.outputLowpass = lowpass[0];
+    b.outputLowpass = lowpass[1];
+    a.activity = active[0];
+    b.activity = active[1];
+}
