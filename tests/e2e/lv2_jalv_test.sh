@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the built LV2 bundle in external LV2 hosts from Debian: lilv's lv2info
 # must accept it, and jalv, under a dummy JACK server, must pass a signal
-# through it. Usage: lv2_jalv_test.sh LV2_BUNDLE_FOLDER PLUGIN_URI
+# through it. Usage: lv2_jalv_test.sh LV2_BUNDLE_FOLDER PLUGIN_URI VERSION
 set -uo pipefail
 # JACK keeps its server registry and sockets in /dev/shm, where a server that
 # ends badly leaves its name behind; a private /dev/shm, where the system
@@ -12,6 +12,7 @@ fi
 bundle=$(realpath "$1")
 bundle_dir=$(dirname "$bundle")
 uri=$2
+version=$3
 work=$(mktemp -d)
 # One fixed server name: where /dev/shm is shared, a new name for every run
 # would fill JACK's small registry of names.
@@ -45,6 +46,13 @@ for meter in grComp grGate; do
     grep -qw "plug:$meter" <<<"$readable" || fail "the meter $meter is not readable"
     grep -qw "plug:$meter" <<<"$writable" && fail "the meter $meter is writable"
 done
+
+# The version, for hosts that show it: its minor and micro parts as the
+# plug-in's LV2 version, and the whole as the release's revision.
+IFS=. read -r _ minor micro <<<"$version"
+grep -q "lv2:minorVersion $minor ;" "$bundle/dsp.ttl" && grep -q "lv2:microVersion $micro ;" "$bundle/dsp.ttl" \
+    || fail "the description does not carry the version $version as lv2:minorVersion and lv2:microVersion"
+grep -q "doap:revision \"$version\"" "$bundle/dsp.ttl" || fail "the description does not carry the revision $version"
 
 jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
 jackd_pid=$!
