@@ -57,7 +57,8 @@ grep -q "doap:revision \"$version\"" "$bundle/dsp.ttl" || fail "the description 
 jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
 jackd_pid=$!
 pids+=($jackd_pid)
-jack_wait -w -t 10 >/dev/null || fail "the dummy JACK server did not start: $(grep -v -e "^Copyright" -e "comes with" -e "free software" -e "certain conditions" -e "^jackdmp" "$work/jackd.log" | tail -4)"
+# jack_wait can hang past its own time-out on a busy machine: bound it.
+timeout 15 jack_wait -w -t 10 >/dev/null || fail "the dummy JACK server did not start: $(grep -v -e "^Copyright" -e "comes with" -e "free software" -e "certain conditions" -e "^jackdmp" "$work/jackd.log" | tail -4)"
 
 # jalv reads commands on stdin; keep it open so that it keeps running.
 sleep 20 | jalv -x -n strip "$uri" >"$work/jalv.log" 2>&1 &
@@ -67,8 +68,7 @@ jack_lsp | grep -q "strip:audio_out_2" || fail "jalv did not load the plug-in: $
 
 jack_metro -n click -b 240 -f 880 -a 0.5 -d 50 >/dev/null 2>&1 &
 pids+=($!)
-jack_wait -w -t 5 >/dev/null
-sleep 0.5
+for _ in $(seq 50); do jack_lsp 2>/dev/null | grep -q '^click:' && break; sleep 0.2; done
 jack_connect click:120_bpm strip:audio_in_1 2>/dev/null || jack_connect "$(jack_lsp | grep '^click:' | head -1)" strip:audio_in_1
 jack_connect "$(jack_lsp | grep '^click:' | head -1)" strip:audio_in_2
 # The side-chain port (audio_in_3) is left unconnected, as many hosts do.
