@@ -96,8 +96,8 @@ void LXStripProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 // the gain changes to the host through the two meter parameters.
 void LXStripProcessor::publishMeters (float peak) noexcept
 {
-    const auto& l = leftStrip.dynamics;
-    const auto& r = rightStrip.dynamics;
+    const auto& l = leftStrip.outputSide.dynamics;
+    const auto& r = rightStrip.outputSide.dynamics;
     compGainReductionDb = std::min (activeCompGainDb (r), activeCompGainDb (l));
     gateGainReductionDb = std::min (activeGateGainDb (r), activeGateGainDb (l));
     outputPeakDb = peak > silentPeakThreshold ? 20.0f * std::log10 (peak) : silentPeakDb;

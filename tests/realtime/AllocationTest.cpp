@@ -139,7 +139,7 @@ TEST (Allocation, RestartingAStripAfterAFaultDoesNotAllocate)
 
     std::vector<float> l (512, 0.1f), r (512, 0.1f);
     processStrips (left, &right, l.data(), r.data(), nullptr, 512);
-    left.outputLowpass = std::numeric_limits<float>::quiet_NaN();
+    left.outputSide.outputLowpass = std::numeric_limits<float>::quiet_NaN();
     {
         AllocationCounter counter;
         processStrips (left, &right, l.data(), r.data(), nullptr, 512);

@@ -34,8 +34,8 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
     transformer.prepare (sampleRate);
     micAmp.prepare (sampleRate, false, 19.0);
     lineAmp.prepare (sampleRate, false, 16.0);
-    eqAmp.prepare (sampleRate, false, 19.0);
-    outputAmp.prepare (sampleRate, true, 16.0);
+    outputSide.eqAmp.prepare (sampleRate, false, 19.0);
+    outputSide.outputAmp.prepare (sampleRate, true, 16.0);
 
     smoothingCoeff = onePoleCoeff (0.01, sampleRate);
     toneOscIncrement = static_cast<float> (dsp::twoPi * 100.0 / sampleRate);
@@ -48,9 +48,9 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
     activityFallCoeff = dsp::perSampleCoeffAtRate (activityFallCoeffAt48k, sampleRate);
 
     // The VCA colour takes the shared gain-reduction tables here.
-    vcaColour.prepare (VcaTableSet::instance());
-    dynamics.prepare (sampleRate);
-    eq.prepare (sampleRate);
+    outputSide.vcaColour.prepare (VcaTableSet::instance());
+    outputSide.dynamics.prepare (sampleRate);
+    outputSide.eq.prepare (sampleRate);
     filters.prepare (sampleRate);
     latencySamples = 0;
 }
@@ -90,7 +90,7 @@ void ChannelStrip::update (const StripSettings& s) noexcept
     compOn = s.compOn;
     gateMode = s.gateMode;
     gateKey = s.gateKey;
-    dynamics.update (s);
+    outputSide.dynamics.update (s);
 
     makeupDb = s.compMkp;
     autoGain = s.compAuto;
@@ -101,7 +101,7 @@ void ChannelStrip::update (const StripSettings& s) noexcept
     eqPreDyn = s.eqPreDyn;
     const auto bands = eqBandsForSettings (s);
     for (int i = 0; i < EqAmpChain::bandCount; ++i)
-        eq.setBand (i, bands[static_cast<size_t> (i)]);
+        outputSide.eq.setBand (i, bands[static_cast<size_t> (i)]);
 }
 
 float ChannelStrip::processSample (float x, float key) noexcept
@@ -116,8 +116,8 @@ float ChannelStrip::finishSample (StripChunk& c, int i) noexcept
     runDynamics (c, i, 1);
     if (isLinked())
     {
-        const float partnerCompDb = activeCompGainDb (partner->dynamics);
-        const float partnerGateDb = activeGateGainDb (partner->dynamics);
+        const float partnerCompDb = activeCompGainDb (partner->outputSide.dynamics);
+        const float partnerGateDb = activeGateGainDb (partner->outputSide.dynamics);
         linkGains (c, &partnerCompDb, &partnerGateDb, i, 1);
     }
     processOutputStages (c, i, 1);
@@ -127,23 +127,6 @@ float ChannelStrip::finishSample (StripChunk& c, int i) noexcept
     restartAfterFault();
     c.stale = true;
     return 0.0f;
-}
-
-ChannelStrip::OutputSideState ChannelStrip::saveOutputSide() const noexcept
-{
-    return { dynamics, vcaColour, autoGainDb, eq, eqAmp, outputAmp, outputLowpass, activity };
-}
-
-void ChannelStrip::restoreOutputSide (const OutputSideState& state) noexcept
-{
-    dynamics = state.dynamics;
-    vcaColour = state.vcaColour;
-    autoGainDb = state.autoGainDb;
-    eq = state.eq;
-    eqAmp = state.eqAmp;
-    outputAmp = state.outputAmp;
-    outputLowpass = state.outputLowpass;
-    activity = state.activity;
 }
 
 // A non-finite output means some state of the chain has gone non-finite and

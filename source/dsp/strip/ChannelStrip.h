@@ -46,35 +46,30 @@ public:
     float finishSample (StripChunk& c, int i) noexcept;
     bool isLinked() const noexcept { return stereoLink && partner != nullptr; }
 
-    // Every state that runDynamics and processOutputStages change, so that
-    // a run can be taken back to where its dynamics began. Saved after
-    // beginChunk, which may have run the equaliser and its amplifier already
-    // (before the dynamics or in the side-chain); those come back unchanged.
-    struct OutputSideState
+    // Every state that runDynamics and processOutputStages change, kept
+    // together so that a run can be taken back to where its dynamics began
+    // by copying it. beginChunk may have run the equaliser and its amplifier
+    // already (before the dynamics or in the side-chain); those come back
+    // unchanged.
+    struct OutputSide
     {
         StripDynamics dynamics;
         VcaColour vcaColour;
-        float autoGainDb;
+        float autoGainDb = 0.0f;
         EqAmpChain eq;
         OpAmpStage eqAmp;
         OpAmpStage outputAmp;
-        float outputLowpass;
-        float activity;
+        float outputLowpass = 0.0f;
+        float activity = 0.0f;
     };
-    OutputSideState saveOutputSide() const noexcept;
-    void restoreOutputSide (const OutputSideState& state) noexcept;
 
     double sampleRate = 48000.0;
     ConsoleAmbience ambience;
     TransformerModel transformer;
     OpAmpStage micAmp;
     OpAmpStage lineAmp;
-    OpAmpStage eqAmp;
-    OpAmpStage outputAmp;
-    VcaColour vcaColour;
-    StripDynamics dynamics;
-    EqAmpChain eq;
     StripFilters filters;
+    OutputSide outputSide;
 
     float inputGain = 1.0f, faderGain = 1.0f, trimGain = 1.0f;
     float inputGainTarget = 1.0f, faderGainTarget = 1.0f, trimGainTarget = 1.0f;
@@ -84,14 +79,12 @@ public:
     float padIn = 1.0f, padOut = 1.0f;
     bool lineSelected = false;
     float humLevel = 8e-6f;
-    float activity = 0.0f;
     int32_t hissSeed = 22222;
     float hissLowpass = 0.0f;
     int32_t noiseSeed = 909091;
     float toneOscPhase = 0.0f;
     float toneOscIncrement = 0.0f;
     SinePhasor tonePhasor; // at toneOscPhase
-    float outputLowpass = 0.0f;
     float outputLowpassCoeff = 0.0f;
     float transformerLowpass = 0.0f;
     float transformerLowpassCoeff = 1.0f;
@@ -109,7 +102,6 @@ public:
     bool eqPreDyn = false;
     int32_t gateMode = 0;
     float makeupDb = 0.0f;
-    float autoGainDb = 0.0f;
     float makeupGain = 1.0f;
     bool autoGain = true;
     int32_t latencySamples = 0;

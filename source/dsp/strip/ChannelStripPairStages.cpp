@@ -166,9 +166,9 @@ void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip
         ca.audio[at (i)] = y[0];
         cb.audio[at (i)] = y[1];
     }
-    if (VcaColourPair::canPair (a.vcaColour, b.vcaColour))
+    if (VcaColourPair::canPair (a.outputSide.vcaColour, b.outputSide.vcaColour))
     {
-        VcaColourPair colour (a.vcaColour, b.vcaColour);
+        VcaColourPair colour (a.outputSide.vcaColour, b.outputSide.vcaColour);
         for (int i = 0; i < n; ++i)
         {
             const Float2 y = colour.process (lanesAt (ca.audio, cb.audio, i), lanesAt (ca.gainDb, cb.gainDb, i));
@@ -202,34 +202,34 @@ void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip
 // after it.
 void ChannelStrip::equaliseAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
 {
-    if (a.eqOn && b.eqOn && EqAmpChain::canPair (a.eq, b.eq))
-        EqAmpChain::processBlock (a.eq, b.eq, ca.audio.data(), cb.audio.data(), n);
+    if (a.eqOn && b.eqOn && EqAmpChain::canPair (a.outputSide.eq, b.outputSide.eq))
+        EqAmpChain::processBlock (a.outputSide.eq, b.outputSide.eq, ca.audio.data(), cb.audio.data(), n);
     else
     {
         if (a.eqOn)
-            a.eq.processBlock (ca.audio.data(), n);
+            a.outputSide.eq.processBlock (ca.audio.data(), n);
         if (b.eqOn)
-            b.eq.processBlock (cb.audio.data(), n);
+            b.outputSide.eq.processBlock (cb.audio.data(), n);
     }
 
-    if (! OpAmpStagePair::canPair (a.eqAmp, b.eqAmp))
+    if (! OpAmpStagePair::canPair (a.outputSide.eqAmp, b.outputSide.eqAmp))
     {
         a.runEqAmp (ca, 0, n);
         b.runEqAmp (cb, 0, n);
         return;
     }
-    runAmpsInLanes (a.eqAmp, b.eqAmp, ca, cb, n, [] (OpAmpStagePair& amp, Float2 x, int) { return amp.process (x); });
+    runAmpsInLanes (a.outputSide.eqAmp, b.outputSide.eqAmp, ca, cb, n, [] (OpAmpStagePair& amp, Float2 x, int) { return amp.process (x); });
 }
 
 void ChannelStrip::processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
 {
-    if (! OpAmpStagePair::canPair (a.outputAmp, b.outputAmp))
+    if (! OpAmpStagePair::canPair (a.outputSide.outputAmp, b.outputSide.outputAmp))
     {
         a.processOutputAmplifier (ca, 0, n);
         b.processOutputAmplifier (cb, 0, n);
         return;
     }
-    runAmpsInLanes (a.outputAmp, b.outputAmp, ca, cb, n, [&] (OpAmpStagePair& amp, Float2 x, int i) {
+    runAmpsInLanes (a.outputSide.outputAmp, b.outputSide.outputAmp, ca, cb, n, [&] (OpAmpStagePair& amp, Float2 x, int i) {
         return amp.process (x * lanesAt (ca.faderGain, cb.faderGain, i)) * lanesAt (ca.trimGain, cb.trimGain, i);
     });
 }
@@ -307,7 +307,7 @@ void ChannelStrip::mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, Channe
     const Float2 humLevel { a.humLevel, b.humLevel };
     const Float2 railNominal { a.ambience.railNominal, b.ambience.railNominal };
     const Float2 railLoadScale { a.ambience.railLoadScale, b.ambience.railLoadScale };
-    Float2 lowpass { a.outputLowpass, b.outputLowpass }, active { a.activity, b.activity };
+    Float2 lowpass { a.outputSide.outputLowpass, b.outputSide.outputLowpass }, active { a.outputSide.activity, b.outputSide.activity };
     for (int i = 0; i < n; ++i)
     {
         const Float2 x = lanesAt (ca.audio, cb.audio, i);
@@ -330,8 +330,8 @@ void ChannelStrip::mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, Channe
         const Float2 sag = (1.0f + 0.4f * (railVoltage - railNominal) / railNominal) * y;
         storeLanes (ca.audio, cb.audio, i, hum + sag + lanesAt (ca.tone, cb.tone, i) * active + lanesAt (ca.noise, cb.noise, i));
     }
-    a.outputLowpass = lowpass[0];
-    b.outputLowpass = lowpass[1];
-    a.activity = active[0];
-    b.activity = active[1];
+    a.outputSide.outputLowpass = lowpass[0];
+    b.outputSide.outputLowpass = lowpass[1];
+    a.outputSide.activity = active[0];
+    b.outputSide.activity = active[1];
 }

@@ -215,7 +215,7 @@ void ChannelStrip::measureDetector (StripChunk& c, const float* key, int n) noex
     for (int i = 0; i < n; ++i)
         c.levelDb[at (i)] = gateKey ? (key != nullptr ? sanitiseInput (key[i]) : 0.0f) : c.audio[at (i)];
     if (sidechainEq)
-        eq.processBlock (c.levelDb.data(), n);
+        outputSide.eq.processBlock (c.levelDb.data(), n);
     if (dynamicsOn)
         for (int i = 0; i < n; ++i)
             c.levelDb[at (i)] = StripDynamics::detectorLevelDb (c.levelDb[at (i)]);
@@ -227,14 +227,14 @@ void ChannelStrip::runDynamics (StripChunk& c, int from, int n) noexcept
     {
         for (int i = from; i < from + n; ++i)
         {
-            c.gainDb[at (i)] = dynamics.processLevel (c.levelDb[at (i)]);
-            c.compDb[at (i)] = activeCompGainDb (dynamics);
-            c.gateDb[at (i)] = activeGateGainDb (dynamics);
+            c.gainDb[at (i)] = outputSide.dynamics.processLevel (c.levelDb[at (i)]);
+            c.compDb[at (i)] = activeCompGainDb (outputSide.dynamics);
+            c.gateDb[at (i)] = activeGateGainDb (outputSide.dynamics);
         }
     }
     else
     {
-        const float compDb = activeCompGainDb (dynamics), gateDb = activeGateGainDb (dynamics);
+        const float compDb = activeCompGainDb (outputSide.dynamics), gateDb = activeGateGainDb (outputSide.dynamics);
         for (int i = from; i < from + n; ++i)
         {
             c.gainDb[at (i)] = 0.0f;
@@ -283,7 +283,7 @@ void ChannelStrip::applyDynamicsGain (StripChunk& c, int from, int n) noexcept
 void ChannelStrip::applyVcaColour (StripChunk& c, int from, int n) noexcept
 {
     for (int i = from; i < from + n; ++i)
-        c.audio[at (i)] = vcaColour.process (c.audio[at (i)], c.gainDb[at (i)]);
+        c.audio[at (i)] = outputSide.vcaColour.process (c.audio[at (i)], c.gainDb[at (i)]);
 }
 
 // The automatic makeup follows the applied compressor part; leaves the
@@ -292,7 +292,7 @@ void ChannelStrip::followMakeup (StripChunk& c, int from, int n) noexcept
 {
     if (! autoGain)
         return;
-    float gainDb = autoGainDb;
+    float gainDb = outputSide.autoGainDb;
     for (int i = from; i < from + n; ++i)
     {
         gainDb += (-c.appliedCompDb[at (i)] - gainDb) * autoGainCoeff;
@@ -300,7 +300,7 @@ void ChannelStrip::followMakeup (StripChunk& c, int from, int n) noexcept
             gainDb = 0.0f; // settled; keeps it out of denormals
         c.appliedCompDb[at (i)] = gainDb + makeupDb; // the makeup in dB from here on
     }
-    autoGainDb = gainDb;
+    outputSide.autoGainDb = gainDb;
 }
 
 void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
@@ -324,24 +324,24 @@ void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
 void ChannelStrip::equaliseAudio (StripChunk& c, int from, int n) noexcept
 {
     if (eqOn)
-        eq.processBlock (c.audio.data() + from, n);
+        outputSide.eq.processBlock (c.audio.data() + from, n);
     runEqAmp (c, from, n);
 }
 
 void ChannelStrip::processOutputAmplifier (StripChunk& c, int from, int n) noexcept
 {
-    OpAmpStage amp = outputAmp;
+    OpAmpStage amp = outputSide.outputAmp;
     for (int i = from; i < from + n; ++i)
         c.audio[at (i)] = amp.process (c.audio[at (i)] * c.faderGain[at (i)]) * c.trimGain[at (i)];
-    outputAmp = amp;
+    outputSide.outputAmp = amp;
 }
 
 void ChannelStrip::runEqAmp (StripChunk& c, int from, int n) noexcept
 {
-    OpAmpStage amp = eqAmp;
+    OpAmpStage amp = outputSide.eqAmp;
     for (int i = from; i < from + n; ++i)
         c.audio[at (i)] = amp.process (c.audio[at (i)]);
-    eqAmp = amp;
+    outputSide.eqAmp = amp;
 }
 
 // Adds what the console itself contributes to the output: a little low-end
@@ -349,7 +349,7 @@ void ChannelStrip::runEqAmp (StripChunk& c, int from, int n) noexcept
 // noise floor.
 void ChannelStrip::mixConsoleOutput (StripChunk& c, int from, int n) noexcept
 {
-    float lowpass = outputLowpass, active = activity;
+    float lowpass = outputSide.outputLowpass, active = outputSide.activity;
     const float railNominal = ambience.railNominal;
     for (int i = from; i < from + n; ++i)
     {
@@ -370,6 +370,6 @@ void ChannelStrip::mixConsoleOutput (StripChunk& c, int from, int n) noexcept
         const float sag = (1.0f + 0.4f * (railVoltage - railNominal) / railNominal) * y;
         c.audio[at (i)] = hum + sag + c.tone[at (i)] * active + c.noise[at (i)];
     }
-    outputLowpass = lowpass;
-    activity = active;
+    outputSide.outputLowpass = lowpass;
+    outputSide.activity = active;
 }

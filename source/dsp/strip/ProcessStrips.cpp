@@ -13,7 +13,7 @@ struct StripRun
     ChannelStrip* strip = nullptr;
     float* samples = nullptr;
     StripChunk chunk;
-    ChannelStrip::OutputSideState saved;
+    ChannelStrip::OutputSide saved;
     StripChunk::Lane dynamicsInput;
     float startCompDb = 0.0f, startGateDb = 0.0f;
 };
@@ -31,8 +31,8 @@ void linkToPartner (StripRun* runs, int count, int index, int n) noexcept
     const auto partnerIndex = static_cast<int> (found - runs);
     if (partnerIndex == count)
     {
-        std::fill_n (compDb.begin(), n, activeCompGainDb (partner->dynamics));
-        std::fill_n (gateDb.begin(), n, activeGateGainDb (partner->dynamics));
+        std::fill_n (compDb.begin(), n, activeCompGainDb (partner->outputSide.dynamics));
+        std::fill_n (gateDb.begin(), n, activeGateGainDb (partner->outputSide.dynamics));
     }
     else if (partnerIndex <= index)
     {
@@ -63,7 +63,7 @@ void replaySampleBySample (StripRun* runs, int count, const float* key, int n) n
 {
     for (int r = 0; r < count; ++r)
     {
-        runs[r].strip->restoreOutputSide (runs[r].saved);
+        runs[r].strip->outputSide = runs[r].saved;
         std::copy_n (runs[r].dynamicsInput.begin(), n, runs[r].chunk.audio.begin());
     }
     for (int i = 0; i < n; ++i)
@@ -86,10 +86,10 @@ void processRun (StripRun* runs, int count, const float* key, int n) noexcept
     for (int r = 0; r < count; ++r)
     {
         StripRun& run = runs[r];
-        run.saved = run.strip->saveOutputSide();
+        run.saved = run.strip->outputSide;
         std::copy_n (run.chunk.audio.begin(), n, run.dynamicsInput.begin());
-        run.startCompDb = activeCompGainDb (run.strip->dynamics);
-        run.startGateDb = activeGateGainDb (run.strip->dynamics);
+        run.startCompDb = activeCompGainDb (run.strip->outputSide.dynamics);
+        run.startGateDb = activeGateGainDb (run.strip->outputSide.dynamics);
         run.strip->runDynamics (run.chunk, 0, n);
     }
     for (int r = 0; r < count; ++r)

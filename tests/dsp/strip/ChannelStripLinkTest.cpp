@@ -151,24 +151,24 @@ TEST (ChannelStripLink, AutomaticMakeupRestoresTheLevelWithItsTimeConstant)
     const float in = dbToLevel (-12.0f);
     for (int i = 0; i < oneSecond / 5; ++i) // the last 12 dB of attack take 7 ms time constants
         strip.processSample (in, 0.0f);
-    ASSERT_NEAR (strip.dynamics.compGainDb, -6.0f, 0.01f); // the line amplifier colours the level a little
+    ASSERT_NEAR (strip.outputSide.dynamics.compGainDb, -6.0f, 0.01f); // the line amplifier colours the level a little
 
-    const double before = strip.autoGainDb;
+    const double before = strip.outputSide.autoGainDb;
     const int timeConstantSamples = 1667; // 1 / 0.0006
     for (int i = 0; i < timeConstantSamples; ++i)
         strip.processSample (in, 0.0f);
     // The line amplifier's colour lets the detected level wander slightly.
-    EXPECT_NEAR ((6.0 - strip.autoGainDb) / (6.0 - before), std::exp (-1.0), 0.05);
+    EXPECT_NEAR ((6.0 - strip.outputSide.autoGainDb) / (6.0 - before), std::exp (-1.0), 0.05);
 
     for (int i = 0; i < oneSecond; ++i)
         strip.processSample (in, 0.0f);
-    EXPECT_NEAR (strip.autoGainDb, -strip.dynamics.compGainDb, 0.01f);
+    EXPECT_NEAR (strip.outputSide.autoGainDb, -strip.outputSide.dynamics.compGainDb, 0.01f);
 
     s.compOn = false;
     strip.update (s);
     for (int i = 0; i < oneSecond; ++i)
         strip.processSample (in, 0.0f);
-    EXPECT_NEAR (strip.autoGainDb, 0.0f, 1e-3f);
+    EXPECT_NEAR (strip.outputSide.autoGainDb, 0.0f, 1e-3f);
 }
 
 // The values the processor turns into the "grComp" and "grGate" meters:
@@ -188,10 +188,10 @@ TEST (ChannelStripLink, MeterReadoutsFollowTheGainChanges)
     runLeftLoudRightQuiet (pair);
 
     auto compMeter = [&] {
-        return gainReductionMeterValue (std::min (activeCompGainDb (pair.left.dynamics), activeCompGainDb (pair.right.dynamics)));
+        return gainReductionMeterValue (std::min (activeCompGainDb (pair.left.outputSide.dynamics), activeCompGainDb (pair.right.outputSide.dynamics)));
     };
     auto gateMeter = [&] {
-        return gainReductionMeterValue (std::min (activeGateGainDb (pair.left.dynamics), activeGateGainDb (pair.right.dynamics)));
+        return gainReductionMeterValue (std::min (activeGateGainDb (pair.left.outputSide.dynamics), activeGateGainDb (pair.right.outputSide.dynamics)));
     };
     EXPECT_NEAR (compMeter(), 1.0f - dbToLevel (-7.5f), 0.05f); // read at one instant of a sine
     EXPECT_NEAR (gateMeter(), 1.0f - dbToLevel (-40.0f), 1e-4f);
@@ -246,6 +246,6 @@ TEST (ChannelStripLink, ExternalKeyDrivesBothSections)
             pair.process (l, r, key);
         }
         for (const auto* strip : { &pair.left, &pair.right })
-            EXPECT_NEAR (activeCompGainDb (strip->dynamics) + activeGateGainDb (strip->dynamics), c.expectedDb, 0.05) << c.name;
+            EXPECT_NEAR (activeCompGainDb (strip->outputSide.dynamics) + activeGateGainDb (strip->outputSide.dynamics), c.expectedDb, 0.05) << c.name;
     }
 }

@@ -17,5 +17,5 @@ TEST (ChannelStrip, SilenceGivesOnlyOutputNoise)
         peak = std::max (peak, std::abs (strip.processSample (0.0f, 0.0f)));
     EXPECT_LE (peak, 4.0e-6f);
     EXPECT_GT (peak, 3.0e-6f);
-    EXPECT_LT (strip.activity, 1e-6f);
+    EXPECT_LT (strip.outputSide.activity, 1e-6f);
 }

@@ -136,7 +136,7 @@ struct Strips
 void poisonStates (Strips& strips, int block, bool stereo)
 {
     if (block == 7)
-        strips.left.outputLowpass = nan;
+        strips.left.outputSide.outputLowpass = nan;
     if (block == 15)
         (stereo ? strips.right : strips.left).ambience.supplyDrift.value = nan;
 }

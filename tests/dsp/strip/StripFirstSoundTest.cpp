@@ -134,7 +134,7 @@ TEST (StripFirstSound, RestartAfterAFaultStartsAtTheSettings)
     strip.prepare (rate);
     strip.update (s);
     strip.processSample (0.0f, 0.0f);
-    strip.outputLowpass = std::numeric_limits<float>::quiet_NaN();
+    strip.outputSide.outputLowpass = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ (strip.processSample (0.0f, 0.0f), 0.0f);
     EXPECT_NEAR (strip.faderGain, 0.01f, 1e-6f);
 }

@@ -107,7 +107,7 @@ TEST (StripRecovery, NonFiniteKeyIsReadAsSilence)
     strip.update (settings);
     for (int i = 0; i < 4800; ++i)
         ASSERT_TRUE (std::isfinite (strip.processSample (sine (i), std::numeric_limits<float>::quiet_NaN())));
-    EXPECT_TRUE (std::isfinite (strip.dynamics.gateEnvDb) && std::isfinite (strip.dynamics.compSlowEnvDb));
+    EXPECT_TRUE (std::isfinite (strip.outputSide.dynamics.gateEnvDb) && std::isfinite (strip.outputSide.dynamics.compSlowEnvDb));
 }
 
 TEST (StripRecovery, AStateThatWentNonFiniteRestartsTheChain)
@@ -119,7 +119,7 @@ TEST (StripRecovery, AStateThatWentNonFiniteRestartsTheChain)
         strip.processSample (sine (i), 0.0f);
 
     // Whatever poisoned it, a non-finite state must not silence the channel.
-    strip.outputLowpass = std::numeric_limits<float>::quiet_NaN();
+    strip.outputSide.outputLowpass = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ (strip.processSample (sine (4800), 0.0f), 0.0f);
     double energy = 0.0;
     for (int i = 4801; i < 9600; ++i)

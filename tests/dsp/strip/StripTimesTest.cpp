@@ -72,12 +72,12 @@ TEST (StripTimes, AutomaticMakeupTakesTheSameTimeAtEveryRate)
         const auto constantInput = [in] (int) { return in; };
         for (int i = 0; i < static_cast<int> (rate / 5); ++i) // 200 ms: the compressor's 7 ms attack has settled
             strip->processSample (in, 0.0f);
-        ASSERT_NEAR (strip->dynamics.compGainDb, -6.0f, 0.01f) << rate; // the line amplifier colours the level a little
+        ASSERT_NEAR (strip->outputSide.dynamics.compGainDb, -6.0f, 0.01f) << rate; // the line amplifier colours the level a little
 
         s.compAuto = true;
         strip->update (s);
         const auto remainingShareAtMost = [&] (double share) {
-            return (-strip->dynamics.compGainDb - strip->autoGainDb) / -strip->dynamics.compGainDb <= share;
+            return (-strip->outputSide.dynamics.compGainDb - strip->outputSide.autoGainDb) / -strip->outputSide.dynamics.compGainDb <= share;
         };
         const double ms = msBetween (*strip, rate, constantInput, remainingShareAtMost, 1.0, std::exp (-1.0));
         EXPECT_NEAR (ms, makeupMs, 0.02 * makeupMs) << rate;
@@ -113,8 +113,8 @@ TEST (StripTimes, ActivityFollowerTakesTheSameTimesAtEveryRate)
     {
         auto strip = preparedStrip (rate, {});
         const auto sine = [rate] (int i) { return 0.5f * static_cast<float> (std::sin (2.0 * 3.14159265358979 * 997.0 * i / rate)); };
-        const auto activityAtLeast = [&] (double level) { return strip->activity >= level; };
-        const auto activityAtMost = [&] (double level) { return strip->activity <= level; };
+        const auto activityAtLeast = [&] (double level) { return strip->outputSide.activity >= level; };
+        const auto activityAtMost = [&] (double level) { return strip->outputSide.activity <= level; };
 
         const double riseMs = msBetween (*strip, rate, sine, activityAtLeast, 0.5, 1.0 - 0.5 * std::exp (-1.0));
         EXPECT_NEAR (riseMs, activityRiseMs, 0.05 * activityRiseMs + 1000.0 / rate) << rate;
