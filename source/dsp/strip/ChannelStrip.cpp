@@ -87,18 +87,9 @@ void ChannelStrip::update (const StripSettings& s) noexcept
     filters.setHighPass (s.hpfHz, s.hpfOn);
     filters.setLowPass (s.lpfHz, s.lpfOn);
 
-    compOn = s.compOn;
-    gateMode = s.gateMode;
-    gateKey = s.gateKey;
     outputSide.dynamics.update (s);
-
-    makeupDb = s.compMkp;
-    autoGain = s.compAuto;
     makeupGain = dbToGain (s.compMkp);
 
-    eqOn = s.eqOn;
-    eqSidechain = s.eqSidechain;
-    eqPreDyn = s.eqPreDyn;
     const auto bands = eqBandsForSettings (s);
     for (int i = 0; i < EqAmpChain::bandCount; ++i)
         outputSide.eq.setBand (i, bands[static_cast<size_t> (i)]);

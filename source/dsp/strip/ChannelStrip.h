@@ -93,19 +93,13 @@ public:
     float autoGainCoeff = 0.0006f;
     float hissLowpassCoeff = 0.0045f;
     float activityRiseCoeff = 0.02f, activityFallCoeff = 0.0003f;
-    bool compOn = false;
-    bool eqOn = true;
-    bool gateKey = false;
     bool stereoLink = false;
     ChannelStrip* partner = nullptr;
-    bool eqSidechain = false;
-    bool eqPreDyn = false;
-    int32_t gateMode = 0;
-    float makeupDb = 0.0f;
     float makeupGain = 1.0f;
-    bool autoGain = true;
     int32_t latencySamples = 0;
-    StripSettings settings; // the last update's, to restart with after a fault
+    // The last update's settings: the switches the stages read, and what a
+    // restart after a fault starts from.
+    StripSettings settings;
 
 private:
     void restartAfterFault() noexcept;

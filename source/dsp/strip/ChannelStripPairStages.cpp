@@ -75,7 +75,8 @@ void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float*
     b.addHiss (cb, n);
     filterAudioPair (a, ca, b, cb, n);
 
-    const bool preA = ! a.eqSidechain && a.eqPreDyn, preB = ! b.eqSidechain && b.eqPreDyn;
+    const bool preA = ! a.settings.eqSidechain && a.settings.eqPreDyn;
+    const bool preB = ! b.settings.eqSidechain && b.settings.eqPreDyn;
     if (preA && preB)
         equaliseAudioPair (a, ca, b, cb, n);
     else if (preA)
@@ -90,7 +91,8 @@ void ChannelStrip::processOutputStagesPair (ChannelStrip& a, StripChunk& ca, Cha
 {
     applyGainsPair (a, ca, b, cb, n);
 
-    const bool postA = ! a.eqSidechain && ! a.eqPreDyn, postB = ! b.eqSidechain && ! b.eqPreDyn;
+    const bool postA = ! a.settings.eqSidechain && ! a.settings.eqPreDyn;
+    const bool postB = ! b.settings.eqSidechain && ! b.settings.eqPreDyn;
     if (postA && postB)
         equaliseAudioPair (a, ca, b, cb, n);
     else if (postA)
@@ -184,7 +186,7 @@ void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip
 
     a.followMakeup (ca, 0, n);
     b.followMakeup (cb, 0, n);
-    if (! a.autoGain || ! b.autoGain)
+    if (! a.settings.compAuto || ! b.settings.compAuto)
     {
         a.applyMakeup (ca, 0, n);
         b.applyMakeup (cb, 0, n);
@@ -202,13 +204,13 @@ void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip
 // after it.
 void ChannelStrip::equaliseAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
 {
-    if (a.eqOn && b.eqOn && EqAmpChain::canPair (a.outputSide.eq, b.outputSide.eq))
+    if (a.settings.eqOn && b.settings.eqOn && EqAmpChain::canPair (a.outputSide.eq, b.outputSide.eq))
         EqAmpChain::processBlock (a.outputSide.eq, b.outputSide.eq, ca.audio.data(), cb.audio.data(), n);
     else
     {
-        if (a.eqOn)
+        if (a.settings.eqOn)
             a.outputSide.eq.processBlock (ca.audio.data(), n);
-        if (b.eqOn)
+        if (b.settings.eqOn)
             b.outputSide.eq.processBlock (cb.audio.data(), n);
     }
 

@@ -73,7 +73,7 @@ void ChannelStrip::beginChunk (StripChunk& c, const float* input, const float* k
     }
     addHiss (c, n);
     filterAudio (c, n);
-    if (! eqSidechain && eqPreDyn)
+    if (! settings.eqSidechain && settings.eqPreDyn)
         equaliseAudio (c, 0, n);
     measureDetector (c, key, n);
 }
@@ -207,13 +207,13 @@ void ChannelStrip::addHiss (StripChunk& c, int n) noexcept
 // dynamics are off, so that its state is current when they come on).
 void ChannelStrip::measureDetector (StripChunk& c, const float* key, int n) noexcept
 {
-    const bool dynamicsOn = compOn || gateMode != 0;
-    const bool sidechainEq = eqOn && eqSidechain;
+    const bool dynamicsOn = settings.compOn || settings.gateMode != 0;
+    const bool sidechainEq = settings.eqOn && settings.eqSidechain;
     if (! dynamicsOn && ! sidechainEq)
         return;
 
     for (int i = 0; i < n; ++i)
-        c.levelDb[at (i)] = gateKey ? (key != nullptr ? sanitiseInput (key[i]) : 0.0f) : c.audio[at (i)];
+        c.levelDb[at (i)] = settings.gateKey ? (key != nullptr ? sanitiseInput (key[i]) : 0.0f) : c.audio[at (i)];
     if (sidechainEq)
         outputSide.eq.processBlock (c.levelDb.data(), n);
     if (dynamicsOn)
@@ -223,7 +223,7 @@ void ChannelStrip::measureDetector (StripChunk& c, const float* key, int n) noex
 
 void ChannelStrip::runDynamics (StripChunk& c, int from, int n) noexcept
 {
-    if (compOn || gateMode != 0)
+    if (settings.compOn || settings.gateMode != 0)
     {
         for (int i = from; i < from + n; ++i)
         {
@@ -264,7 +264,7 @@ void ChannelStrip::processOutputStages (StripChunk& c, int from, int n) noexcept
     applyVcaColour (c, from, n);
     followMakeup (c, from, n);
     applyMakeup (c, from, n);
-    if (! eqSidechain && ! eqPreDyn)
+    if (! settings.eqSidechain && ! settings.eqPreDyn)
         equaliseAudio (c, from, n);
     processOutputAmplifier (c, from, n);
     mixConsoleOutput (c, from, n);
@@ -290,7 +290,7 @@ void ChannelStrip::applyVcaColour (StripChunk& c, int from, int n) noexcept
 // makeup in dB in c.appliedCompDb.
 void ChannelStrip::followMakeup (StripChunk& c, int from, int n) noexcept
 {
-    if (! autoGain)
+    if (! settings.compAuto)
         return;
     float gainDb = outputSide.autoGainDb;
     for (int i = from; i < from + n; ++i)
@@ -298,14 +298,14 @@ void ChannelStrip::followMakeup (StripChunk& c, int from, int n) noexcept
         gainDb += (-c.appliedCompDb[at (i)] - gainDb) * autoGainCoeff;
         if (std::abs (gainDb) < denormalFloor)
             gainDb = 0.0f; // settled; keeps it out of denormals
-        c.appliedCompDb[at (i)] = gainDb + makeupDb; // the makeup in dB from here on
+        c.appliedCompDb[at (i)] = gainDb + settings.compMkp; // the makeup in dB from here on
     }
     outputSide.autoGainDb = gainDb;
 }
 
 void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
 {
-    if (! autoGain)
+    if (! settings.compAuto)
     {
         for (int i = from; i < from + n; ++i)
             c.audio[at (i)] = c.audio[at (i)] * makeupGain;
@@ -323,7 +323,7 @@ void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
 // even with the equaliser switched out.
 void ChannelStrip::equaliseAudio (StripChunk& c, int from, int n) noexcept
 {
-    if (eqOn)
+    if (settings.eqOn)
         outputSide.eq.processBlock (c.audio.data() + from, n);
     runEqAmp (c, from, n);
 }
