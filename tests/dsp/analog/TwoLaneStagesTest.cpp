@@ -2,6 +2,7 @@
 // channel exactly, bit for bit, what the stage gives it alone, including on
 // the rare paths: slew limiting, clipping, NaN, steps too small for the
 // anti-aliasing's difference quotient, and a band filter resting in one lane.
+#include "dsp/EightLanes.h"
 #include "dsp/analog/stages/EqAmpChain.h"
 #include "dsp/analog/stages/OpAmpStagePair.h"
 #include "dsp/analog/stages/TransformerModelPair.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -201,8 +203,16 @@ void setBands (EqAmpChain& chain, float gainDb, int onlyBand = -1)
         chain.setBand (i, band (i, onlyBand < 0 || onlyBand == i ? gainDb : 0.0f));
 }
 
-TEST (TwoLaneEqualiser, EachLaneIsTheChainAlone)
+// In the two-lane path, and in the widest the processor has: on one with
+// AVX2, all four bands of both chains in eight lanes.
+class TwoLaneEqualiser : public ::testing::TestWithParam<EqAmpChain::Lanes>
 {
+};
+
+TEST_P (TwoLaneEqualiser, EachLaneIsTheChainAlone)
+{
+    if (GetParam() == EqAmpChain::Lanes::widest && ! eight::hasEightLanes())
+        GTEST_SKIP() << "this processor has no AVX2: the widest path is the two-lane one";
     for (const auto& signals : signalCases())
     {
         EqAmpChain aloneA, aloneB, pairedA, pairedB;
@@ -210,13 +220,14 @@ TEST (TwoLaneEqualiser, EachLaneIsTheChainAlone)
             chain->prepare (rate, table());
         ASSERT_TRUE (EqAmpChain::canPair (pairedA, pairedB));
 
-        // Block sizes that are not multiples of the chain's run length.
-        const int blockSizes[] { 1, 63, 64, 65, 200, 511 };
+        // Block sizes that are not multiples of the chain's run length, and
+        // runs just long enough for eight lanes (16) or a little longer.
+        const int blockSizes[] { 1, 63, 64, 65, 200, 511, 15, 16, 18, 31 };
         std::vector<float> a, b;
         int block = 0;
         for (int start = 0; start < length; ++block)
         {
-            const int n = std::min (blockSizes[block % 6], length - start);
+            const int n = std::min (blockSizes[block % std::size (blockSizes)], length - start);
             const std::pair<float, float> gains[] { { 6.0f, 0.0f }, { 6.0f, -9.0f }, { 0.0f, 4.0f }, { 0.0f, 0.0f } };
             const auto [gainA, gainB] = gains[(block / 5) % 4];
             for (EqAmpChain* chain : { &aloneA, &pairedA })
@@ -234,7 +245,7 @@ TEST (TwoLaneEqualiser, EachLaneIsTheChainAlone)
             std::vector<float> expectedA = a, expectedB = b;
             aloneA.processBlock (expectedA.data(), n);
             aloneB.processBlock (expectedB.data(), n);
-            EqAmpChain::processBlock (pairedA, pairedB, a.data(), b.data(), n);
+            EqAmpChain::processBlock (pairedA, pairedB, a.data(), b.data(), n, GetParam());
             for (size_t i = 0; i < a.size(); ++i)
             {
                 const std::string where = std::string (signals.name) + ", sample " + std::to_string (start + static_cast<int> (i));
@@ -245,4 +256,7 @@ TEST (TwoLaneEqualiser, EachLaneIsTheChainAlone)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Lanes, TwoLaneEqualiser, ::testing::Values (EqAmpChain::Lanes::two, EqAmpChain::Lanes::widest),
+                          [] (const auto& info) { return info.param == EqAmpChain::Lanes::two ? "Two" : "Widest"; });
 } // namespace

@@ -39,8 +39,16 @@ public:
     void processBlock (float* samples, int count) noexcept;
     // processBlock for two chains at once, side by side in two lanes, with
     // exactly the result of each chain's processBlock; for chains whose
-    // amplifiers read the same table (see canPair).
-    static void processBlock (EqAmpChain& a, EqAmpChain& b, float* samplesA, float* samplesB, int count) noexcept;
+    // amplifiers read the same table (see canPair). Where the processor has
+    // AVX2, all four bands of both chains run at once in eight lanes (see
+    // EqAmpChainEightLanes.cpp); Lanes::two keeps to the two-lane path.
+    enum class Lanes
+    {
+        widest,
+        two
+    };
+    static void processBlock (EqAmpChain& a, EqAmpChain& b, float* samplesA, float* samplesB, int count,
+                              Lanes lanes = Lanes::widest) noexcept;
     static bool canPair (const EqAmpChain& a, const EqAmpChain& b) noexcept;
     static constexpr int maxRunSamples = 64; // host samples per run
     // One internal-rate sample through the four bands and their amplifiers.
@@ -53,8 +61,10 @@ public:
 private:
     void processRun (float* samples, int count) noexcept;
     void processBand (std::size_t band, float* phases, int count) noexcept;
-    static void processRun (EqAmpChain& a, EqAmpChain& b, float* samplesA, float* samplesB, int count) noexcept;
+    static void processRun (EqAmpChain& a, EqAmpChain& b, float* samplesA, float* samplesB, int count, Lanes lanes) noexcept;
     static void processBand (EqAmpChain& a, EqAmpChain& b, std::size_t band, lanes::Float2* phases, int count) noexcept;
+    static bool canRunEightLanes (const EqAmpChain& a, const EqAmpChain& b, int phaseCount) noexcept;
+    static void processBandsEightLanes (EqAmpChain& a, EqAmpChain& b, lanes::Float2* phases, int phaseCount) noexcept;
 
     std::array<OpAmpStage, bandCount> bandAmps {};
     EllipticHalfBand upsampler, downsampler;

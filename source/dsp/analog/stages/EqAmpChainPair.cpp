@@ -28,13 +28,13 @@ bool EqAmpChain::canPair (const EqAmpChain& a, const EqAmpChain& b) noexcept
     return true;
 }
 
-void EqAmpChain::processBlock (EqAmpChain& a, EqAmpChain& b, float* samplesA, float* samplesB, int count) noexcept
+void EqAmpChain::processBlock (EqAmpChain& a, EqAmpChain& b, float* samplesA, float* samplesB, int count, Lanes lanes) noexcept
 {
     for (int start = 0; start < count; start += maxRunSamples)
-        processRun (a, b, samplesA + start, samplesB + start, std::min (maxRunSamples, count - start));
+        processRun (a, b, samplesA + start, samplesB + start, std::min (maxRunSamples, count - start), lanes);
 }
 
-void EqAmpChain::processRun (EqAmpChain& a, EqAmpChain& b, float* samplesA, float* samplesB, int count) noexcept
+void EqAmpChain::processRun (EqAmpChain& a, EqAmpChain& b, float* samplesA, float* samplesB, int count, Lanes lanes) noexcept
 {
     std::array<Double2, 2 * maxRunSamples> wide;
     std::array<Float2, 2 * maxRunSamples> phases;
@@ -46,8 +46,11 @@ void EqAmpChain::processRun (EqAmpChain& a, EqAmpChain& b, float* samplesA, floa
     for (int k = 0; k < phaseCount; ++k)
         phases[at (k)] = lanes::narrow (wide[at (k)]);
 
-    for (std::size_t band = 0; band < bandCount; ++band)
-        processBand (a, b, band, phases.data(), count);
+    if (lanes == Lanes::widest && canRunEightLanes (a, b, phaseCount))
+        processBandsEightLanes (a, b, phases.data(), phaseCount);
+    else
+        for (std::size_t band = 0; band < bandCount; ++band)
+            processBand (a, b, band, phases.data(), count);
 
     for (int k = 0; k < phaseCount; ++k)
         wide[at (k)] = lanes::widen (phases[at (k)]);

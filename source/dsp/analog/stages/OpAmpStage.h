@@ -72,6 +72,7 @@ public:
 
 private:
     friend class OpAmpStagePair;
+    friend struct OpAmpEightLanes;
 
     // Slew limiter and clip for an input that needs them (or is NaN); returns
     // the clipped input.

@@ -104,6 +104,16 @@ public:
 
     bool operator== (const TransferCurveReader&) const = default;
 
+    // The curve's layout, for readers of many inputs at once: input x lies
+    // at position (x + offset) * inverseStep, between points floor(position)
+    // and the next, and inside the curve where 0 < position < lastPosition.
+    struct Layout
+    {
+        const double* points;
+        double offset, inverseStep, lastPosition;
+    };
+    Layout layout() const noexcept { return { points, offset, inverseStep, lastPosition }; }
+
 private:
     const double* points = nullptr;
     std::ptrdiff_t lastIndex = 0;

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <immintrin.h>
+
+// Eight doubles in two AVX2 registers. The functions here are compiled for
+// AVX2 whatever the build's target, so code that calls them must check
+// hasEightLanes() first. Each operation is the scalar IEEE operation lane by
+// lane, as in TwoLanes.h.
+namespace eight
+{
+#define LX_EIGHT_LANES gnu::target ("avx2"), gnu::always_inline
+
+// Whether this processor has AVX2 (and the system keeps its registers).
+bool hasEightLanes() noexcept;
+
+struct Double8
+{
+    __m256d lo, hi; // lanes 0-3 and 4-7
+};
+
+// A comparison's result: all bits set in a lane where it holds.
+using Mask8 = Double8;
+
+[[LX_EIGHT_LANES]] inline Double8 both (double x) noexcept { return { _mm256_set1_pd (x), _mm256_set1_pd (x) }; }
+[[LX_EIGHT_LANES]] inline Double8 zero() noexcept { return { _mm256_setzero_pd(), _mm256_setzero_pd() }; }
+[[LX_EIGHT_LANES]] inline Double8 load (const double* p) noexcept { return { _mm256_loadu_pd (p), _mm256_loadu_pd (p + 4) }; }
+[[LX_EIGHT_LANES]] inline void store (double* p, Double8 x) noexcept
+{
+    _mm256_storeu_pd (p, x.lo);
+    _mm256_storeu_pd (p + 4, x.hi);
+}
+
+[[LX_EIGHT_LANES]] inline Double8 operator+ (Double8 a, Double8 b) noexcept { return { _mm256_add_pd (a.lo, b.lo), _mm256_add_pd (a.hi, b.hi) }; }
+[[LX_EIGHT_LANES]] inline Double8 operator- (Double8 a, Double8 b) noexcept { return { _mm256_sub_pd (a.lo, b.lo), _mm256_sub_pd (a.hi, b.hi) }; }
+[[LX_EIGHT_LANES]] inline Double8 operator* (Double8 a, Double8 b) noexcept { return { _mm256_mul_pd (a.lo, b.lo), _mm256_mul_pd (a.hi, b.hi) }; }
+[[LX_EIGHT_LANES]] inline Double8 operator/ (Double8 a, Double8 b) noexcept { return { _mm256_div_pd (a.lo, b.lo), _mm256_div_pd (a.hi, b.hi) }; }
+
+[[LX_EIGHT_LANES]] inline Double8 abs (Double8 x) noexcept
+{
+    const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
+    return { _mm256_and_pd (x.lo, magnitude), _mm256_and_pd (x.hi, magnitude) };
+}
+
+// The double of the float nearest each lane, as a static_cast to float and back.
+[[LX_EIGHT_LANES]] inline Double8 roundToFloat (Double8 x) noexcept
+{
+    return { _mm256_cvtps_pd (_mm256_cvtpd_ps (x.lo)), _mm256_cvtps_pd (_mm256_cvtpd_ps (x.hi)) };
+}
+
+template <int predicate>
+[[LX_EIGHT_LANES]] inline Mask8 compare (Double8 a, Double8 b) noexcept
+{
+    return { _mm256_cmp_pd (a.lo, b.lo, predicate), _mm256_cmp_pd (a.hi, b.hi, predicate) };
+}
+[[LX_EIGHT_LANES]] inline Mask8 operator& (Mask8 a, Mask8 b) noexcept { return { _mm256_and_pd (a.lo, b.lo), _mm256_and_pd (a.hi, b.hi) }; }
+
+// Bit i set where lane i of the mask is set.
+[[LX_EIGHT_LANES]] inline int laneBits (Mask8 m) noexcept { return _mm256_movemask_pd (m.lo) | (_mm256_movemask_pd (m.hi) << 4); }
+[[LX_EIGHT_LANES]] inline Mask8 maskOfBits (int bits) noexcept
+{
+    const __m256i lane = _mm256_setr_epi64x (1, 2, 4, 8);
+    const __m256i low = _mm256_set1_epi64x (bits & 15), high = _mm256_set1_epi64x (bits >> 4);
+    return { _mm256_castsi256_pd (_mm256_cmpeq_epi64 (_mm256_and_si256 (low, lane), lane)),
+             _mm256_castsi256_pd (_mm256_cmpeq_epi64 (_mm256_and_si256 (high, lane), lane)) };
+}
+
+// a where the mask is set, b where it is clear.
+[[LX_EIGHT_LANES]] inline Double8 select (Mask8 m, Double8 a, Double8 b) noexcept
+{
+    return { _mm256_blendv_pd (b.lo, a.lo, m.lo), _mm256_blendv_pd (b.hi, a.hi, m.hi) };
+}
+
+// points[index] and points[index + 1] for each lane's index.
+[[LX_EIGHT_LANES]] inline void gatherNeighbours (const double* points, __m128i indexLo, __m128i indexHi, Double8& below,
+                                                 Double8& above) noexcept
+{
+    below = { _mm256_i32gather_pd (points, indexLo, 8), _mm256_i32gather_pd (points, indexHi, 8) };
+    above = { _mm256_i32gather_pd (points + 1, indexLo, 8), _mm256_i32gather_pd (points + 1, indexHi, 8) };
+}
+} // namespace eight
