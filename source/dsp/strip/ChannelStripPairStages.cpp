@@ -28,19 +28,11 @@ void storeLanes (StripChunk::Lane& a, StripChunk::Lane& b, int i, Float2 y) noex
     b[at (i)] = y[1];
 }
 
-// Runs the amplifiers a and b in lanes over the two chunks' audio, with
-// `step (amp, x, i)` giving sample i's output for its input x.
-template <typename Step>
-void runAmpsInLanes (OpAmpStage& a, OpAmpStage& b, StripChunk& ca, StripChunk& cb, int n, Step step) noexcept
+// Multiplies each chunk's audio by its gains, sample by sample.
+void applyGains (StripChunk::Lane& audio, const StripChunk::Lane& gains, int n) noexcept
 {
-    OpAmpStagePair amp (a, b);
     for (int i = 0; i < n; ++i)
-    {
-        const Float2 y = step (amp, lanesAt (ca.audio, cb.audio, i), i);
-        ca.audio[at (i)] = y[0];
-        cb.audio[at (i)] = y[1];
-    }
-    amp.store (a, b);
+        audio[at (i)] *= gains[at (i)];
 }
 } // namespace
 
@@ -139,9 +131,9 @@ void ChannelStrip::runLineAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip
         b.runLineAmp (cb, n);
         return;
     }
-    runAmpsInLanes (a.lineAmp, b.lineAmp, ca, cb, n, [&] (OpAmpStagePair& amp, Float2 x, int i) {
-        return amp.process (x) * lanesAt (ca.inputGain, cb.inputGain, i);
-    });
+    OpAmpStagePair::processRun (a.lineAmp, b.lineAmp, ca.audio.data(), cb.audio.data(), n);
+    applyGains (ca.audio, ca.inputGain, n);
+    applyGains (cb.audio, cb.inputGain, n);
 }
 
 void ChannelStrip::runMicAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
@@ -152,10 +144,13 @@ void ChannelStrip::runMicAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip&
         b.runMicAmp (cb, n);
         return;
     }
-    runAmpsInLanes (a.micAmp, b.micAmp, ca, cb, n, [&] (OpAmpStagePair& amp, Float2 x, int i) {
-        const Float2 t { micDrive (ca.inputGain[at (i)]), micDrive (cb.inputGain[at (i)]) };
-        return amp.process (x * t) / t;
-    });
+    for (StripChunk* c : { &ca, &cb })
+        for (int i = 0; i < n; ++i)
+            c->audio[at (i)] *= micDrive (c->inputGain[at (i)]);
+    OpAmpStagePair::processRun (a.micAmp, b.micAmp, ca.audio.data(), cb.audio.data(), n);
+    for (StripChunk* c : { &ca, &cb })
+        for (int i = 0; i < n; ++i)
+            c->audio[at (i)] /= micDrive (c->inputGain[at (i)]);
 }
 
 // The gain change, the gain element's colour and the makeup.
@@ -220,7 +215,7 @@ void ChannelStrip::equaliseAudioPair (ChannelStrip& a, StripChunk& ca, ChannelSt
         b.runEqAmp (cb, 0, n);
         return;
     }
-    runAmpsInLanes (a.outputSide.eqAmp, b.outputSide.eqAmp, ca, cb, n, [] (OpAmpStagePair& amp, Float2 x, int) { return amp.process (x); });
+    OpAmpStagePair::processRun (a.outputSide.eqAmp, b.outputSide.eqAmp, ca.audio.data(), cb.audio.data(), n);
 }
 
 void ChannelStrip::processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
@@ -231,9 +226,11 @@ void ChannelStrip::processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, 
         b.processOutputAmplifier (cb, 0, n);
         return;
     }
-    runAmpsInLanes (a.outputSide.outputAmp, b.outputSide.outputAmp, ca, cb, n, [&] (OpAmpStagePair& amp, Float2 x, int i) {
-        return amp.process (x * lanesAt (ca.faderGain, cb.faderGain, i)) * lanesAt (ca.trimGain, cb.trimGain, i);
-    });
+    applyGains (ca.audio, ca.faderGain, n);
+    applyGains (cb.audio, cb.faderGain, n);
+    OpAmpStagePair::processRun (a.outputSide.outputAmp, b.outputSide.outputAmp, ca.audio.data(), cb.audio.data(), n);
+    applyGains (ca.audio, ca.trimGain, n);
+    applyGains (cb.audio, cb.trimGain, n);
 }
 
 // The gain smoothers in lanes. Strips prepared alike run the same tone and

@@ -111,6 +111,47 @@ TEST_P (TwoLaneOpAmp, EachLaneIsTheStageAlone)
     }
 }
 
+// A run of samples through both stages at once, in runs of lengths that are
+// and are not multiples of four.
+TEST_P (TwoLaneOpAmp, EachRunIsTheStageAlone)
+{
+    const auto& [signals, dcBlocker] = GetParam();
+    OpAmpStage aloneA, aloneB, pairedA, pairedB;
+    for (OpAmpStage* stage : { &aloneA, &pairedA })
+        stage->prepare (rate, dcBlocker, table());
+    for (OpAmpStage* stage : { &aloneB, &pairedB })
+        stage->prepare (2.0 * rate, dcBlocker, table());
+    ASSERT_TRUE (OpAmpStagePair::canPair (pairedA, pairedB));
+
+    const int runLengths[] { 64, 3, 4, 5, 17, 1, 64, 33 };
+    std::vector<float> a, b;
+    int run = 0;
+    for (int start = 0; start < length; ++run)
+    {
+        const int n = std::min (runLengths[run % std::size (runLengths)], length - start);
+        a.resize (static_cast<size_t> (n));
+        b.resize (static_cast<size_t> (n));
+        for (int i = 0; i < n; ++i)
+        {
+            a[static_cast<size_t> (i)] = signals.a (start + i);
+            b[static_cast<size_t> (i)] = signals.b (start + i);
+        }
+        std::vector<float> expectedA = a, expectedB = b;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            expectedA[i] = aloneA.process (expectedA[i]);
+            expectedB[i] = aloneB.process (expectedB[i]);
+        }
+        OpAmpStagePair::processRun (pairedA, pairedB, a.data(), b.data(), n);
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            expectSameBits (expectedA[i], a[i], "lane a, sample " + std::to_string (start + static_cast<int> (i)));
+            expectSameBits (expectedB[i], b[i], "lane b, sample " + std::to_string (start + static_cast<int> (i)));
+        }
+        start += n;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Signals, TwoLaneOpAmp, ::testing::Combine (::testing::ValuesIn (signalCases()), ::testing::Bool()),
                           [] (const auto& info) {
                               return std::string (std::get<0> (info.param).name) + (std::get<1> (info.param) ? "DcBlocked" : "");

@@ -25,8 +25,12 @@ public:
         double shaped = shape (x * voltsPerUnit) * unitsPerVolt;
         if (! std::isfinite (shaped))
             shaped = 0.0;
-        float y = static_cast<float> (shaped);
+        return finish (static_cast<float> (shaped));
+    }
 
+    // The DC blocker and the denormal floor, for the shaped output y.
+    float finish (float y) noexcept
+    {
         if (dcBlockerOn)
         {
             dcState += (y - dcState) * dcCoeff;

@@ -22,6 +22,12 @@ public:
             && a.dcBlockerOn == b.dcBlockerOn;
     }
 
+    // a.process over samplesA and b.process over samplesB, n samples each, in
+    // place; where the processor has AVX2, four samples of both at a time in
+    // eight lanes whenever all eight take the stage's common path (see
+    // OpAmpStagePairRun.cpp). For stages that canPair.
+    static void processRun (OpAmpStage& a, OpAmpStage& b, float* samplesA, float* samplesB, int n) noexcept;
+
     OpAmpStagePair (const OpAmpStage& a, const OpAmpStage& b) noexcept
         : deviationAt (a.deviationAt),
           antiderivativeAt (a.antiderivativeAt),

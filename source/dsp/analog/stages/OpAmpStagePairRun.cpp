@@ -1,0 +1,110 @@
+// Two op-amp stages over a run of samples. Across time the stage's common
+// path has no recursion: a sample's output depends on its input and the one
+// before. So four samples of both stages go into eight lanes (lanes 2i and
+// 2i + 1: sample i of stage a and of stage b), each lane taking the input
+// before it from the lane two below, and the states from the last lanes.
+// Where any of the eight needs a rare branch, the four samples run through
+// the stages one by one. Either way each sample gets exactly what
+// OpAmpStage::process gives it.
+#include "OpAmpStagePair.h"
+
+#include "dsp/EightLanes.h"
+
+#include <array>
+#include <cfloat>
+#include <cstddef>
+
+using eight::Double8;
+using eight::Mask8;
+
+namespace
+{
+constexpr int samplesPerStep = 4;
+
+std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
+
+// Sample i of a and b, for i from 0 to 3, in lanes 2i and 2i + 1.
+[[LX_EIGHT_LANES]] inline Double8 interleave (const float* a, const float* b) noexcept
+{
+    const __m128 x = _mm_loadu_ps (a), y = _mm_loadu_ps (b);
+    return { _mm256_cvtps_pd (_mm_unpacklo_ps (x, y)), _mm256_cvtps_pd (_mm_unpackhi_ps (x, y)) };
+}
+
+// Lanes 0 and 1 from `first`, lanes 2 to 7 from lanes 0 to 5 of x: each
+// lane's sample gets the one before it.
+[[LX_EIGHT_LANES]] inline Double8 previous (__m128d first, Double8 x) noexcept
+{
+    return { _mm256_insertf128_pd (_mm256_castpd128_pd256 (first), _mm256_castpd256_pd128 (x.lo), 1),
+             _mm256_permute2f128_pd (x.lo, x.hi, 0x21) };
+}
+
+[[LX_EIGHT_LANES]] inline __m128d lastPair (Double8 x) noexcept { return _mm256_extractf128_pd (x.hi, 1); }
+} // namespace
+
+[[gnu::target ("avx2")]] void OpAmpStagePair::processRun (OpAmpStage& a, OpAmpStage& b, float* samplesA, float* samplesB, int n) noexcept
+{
+    int i = 0;
+    if (eight::hasEightLanes())
+    {
+        const TransferCurveReader::Layout curve = a.antiderivativeAt.layout();
+        const Double8 offset = eight::both (curve.offset), inverseStep = eight::both (curve.inverseStep);
+        const Double8 lastPosition = eight::both (curve.lastPosition), range = eight::both (a.rangeVolts);
+        const __m128d slewLimitPair = _mm_setr_pd (a.slewLimitVolts, b.slewLimitVolts);
+        const Double8 slewLimit { _mm256_broadcast_pd (&slewLimitPair), _mm256_broadcast_pd (&slewLimitPair) };
+
+        for (; i + samplesPerStep <= n; i += samplesPerStep)
+        {
+            const Double8 volts = interleave (samplesA + i, samplesB + i) * eight::both (OpAmpStage::voltsPerUnit);
+            const Double8 before = previous (_mm_setr_pd (a.previousInput, b.previousInput), volts);
+            const Double8 slewedBefore = previous (_mm_setr_pd (a.slewedInput, b.slewedInput), eight::roundToFloat (volts));
+            const Double8 inputStep = volts - before;
+            const Double8 position = (volts + offset) * inverseStep;
+            const Mask8 common = eight::compare<_CMP_LE_OQ> (eight::abs (volts - slewedBefore), slewLimit)
+                               & eight::compare<_CMP_LE_OQ> (eight::abs (volts), range)
+                               & eight::compare<_CMP_GT_OQ> (eight::abs (inputStep), eight::both (OpAmpStage::adaaMinimumStepVolts))
+                               & eight::compare<_CMP_GT_OQ> (position, eight::zero())
+                               & eight::compare<_CMP_LT_OQ> (position, lastPosition);
+            if (eight::laneBits (common) != 0xff || ! a.previousAntiderivativeKnown || ! b.previousAntiderivativeKnown) [[unlikely]]
+            {
+                for (int k = i; k < i + samplesPerStep; ++k)
+                {
+                    samplesA[k] = a.process (samplesA[k]);
+                    samplesB[k] = b.process (samplesB[k]);
+                }
+                continue;
+            }
+
+            const __m128i indexLo = _mm256_cvttpd_epi32 (position.lo), indexHi = _mm256_cvttpd_epi32 (position.hi);
+            const Double8 weight = position - Double8 { _mm256_cvtepi32_pd (indexLo), _mm256_cvtepi32_pd (indexHi) };
+            Double8 below, above;
+            eight::gatherNeighbours (curve.points, indexLo, indexHi, below, above);
+            const Double8 az = below + (above - below) * weight;
+            const Double8 ap = previous (_mm_setr_pd (a.previousAntiderivative, b.previousAntiderivative), az);
+            Double8 shaped = (az - ap) * (eight::both (1.0) / inputStep) + volts;
+            shaped = shaped * eight::both (OpAmpStage::unitsPerVolt);
+            shaped = eight::select (eight::compare<_CMP_LE_OQ> (eight::abs (shaped), eight::both (DBL_MAX)), shaped, eight::zero());
+
+            std::array<double, 8> y;
+            eight::store (y.data(), shaped);
+            std::array<double, 2> lastVolts, lastAntiderivative;
+            _mm_storeu_pd (lastVolts.data(), lastPair (volts));
+            _mm_storeu_pd (lastAntiderivative.data(), lastPair (az));
+            OpAmpStage* stages[] { &a, &b };
+            float* samples[] { samplesA, samplesB };
+            for (std::size_t c = 0; c < 2; ++c)
+            {
+                OpAmpStage& s = *stages[c];
+                s.slewedInput = static_cast<float> (lastVolts[c]);
+                s.previousInput = lastVolts[c];
+                s.previousAntiderivative = lastAntiderivative[c];
+                for (int k = 0; k < samplesPerStep; ++k)
+                    samples[c][i + k] = s.finish (static_cast<float> (y[at (2 * k) + c]));
+            }
+        }
+    }
+    for (; i < n; ++i)
+    {
+        samplesA[i] = a.process (samplesA[i]);
+        samplesB[i] = b.process (samplesB[i]);
+    }
+}
