@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TwoLanes.h"
-
 #include <bit>
 #include <cstdint>
 #include <numbers>
@@ -9,8 +7,8 @@
 // A gain in dB as a linear factor on the audio thread, where the strip needs
 // one or two per sample: exp (ln 10 * dB / 20) in double, rounded to float.
 // The exponential is worked out here rather than by the maths library, by
-// the same operations for one value and for two lanes, so that a strip alone
-// and two strips side by side give the same bits. It is within about one
+// the same operations for one value and for four (GainsOfDb.h), so that a
+// sample gives the same bits whichever path it takes. It is within about one
 // unit in the last place of double, so the float result is the correctly
 // rounded gain except in a few cases in a billion, off by one float step.
 namespace dsp::detail
@@ -26,15 +24,16 @@ constexpr double roundingShift = 6755399441055744.0; // 1.5 * 2^52
 constexpr double lowestArgument = -746.0, highestArgument = 710.0;
 
 // e^r for |r| <= ln 2 / 2: the Taylor series to r^13, whose remainder is
-// below 1e-17 there.
+// below 1e-17 there, highest power first.
+constexpr double expSeries[] { 1.0 / 6227020800.0, 1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0,
+                               1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0, 1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0 };
+
 template <typename T>
 T expOfReduced (T r) noexcept
 {
-    constexpr double c[] { 1.0 / 6227020800.0, 1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0,
-                           1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0, 1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0 };
-    T p = r * c[0] + c[1];
+    T p = r * expSeries[0] + expSeries[1];
     for (int i = 2; i < 14; ++i)
-        p = p * r + c[i];
+        p = p * r + expSeries[i];
     return p;
 }
 
@@ -64,21 +63,3 @@ inline float gainOfDb (float db) noexcept
     return static_cast<float> (expOnAudioThread (std::numbers::ln10 * static_cast<double> (db / 20.0f)));
 }
 } // namespace dsp
-
-namespace lanes
-{
-inline Double2 expOnAudioThread (Double2 x) noexcept
-{
-    using namespace dsp::detail;
-    const Mask2 nan = isNan (x);
-    const Double2 clamped = clamp (select (nan, Double2 {}, x), both (lowestArgument), both (highestArgument));
-    const Double2 k = (clamped * log2E + roundingShift) - roundingShift;
-    const Double2 r = (clamped - k * ln2High) - k * ln2Low;
-    const auto exponent0 = static_cast<int64_t> (k[0]), exponent1 = static_cast<int64_t> (k[1]);
-    const Double2 first { powerOfTwo (exponent0 / 2), powerOfTwo (exponent1 / 2) };
-    const Double2 second { powerOfTwo (exponent0 - exponent0 / 2), powerOfTwo (exponent1 - exponent1 / 2) };
-    return select (nan, x, expOfReduced (r) * first * second);
-}
-
-inline Float2 gainOfDb (Float2 db) noexcept { return narrow (expOnAudioThread (std::numbers::ln10 * widen (db / 20.0f))); }
-} // namespace lanes

@@ -5,7 +5,6 @@
 #include "ChannelStrip.h"
 
 #include "dsp/DspMath.h"
-#include "dsp/GainOfDb.h"
 #include "dsp/analog/stages/OpAmpStagePair.h"
 #include "dsp/analog/stages/TransformerModelPair.h"
 #include "dsp/analog/stages/VcaColourPair.h"
@@ -156,13 +155,8 @@ void ChannelStrip::runMicAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip&
 // The gain change, the gain element's colour and the makeup.
 void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const Float2 g = lanesAt (ca.gainDb, cb.gainDb, i), x = lanesAt (ca.audio, cb.audio, i);
-        const Float2 y = lanes::select (g != 0.0f, x * lanes::gainOfDb (g), x);
-        ca.audio[at (i)] = y[0];
-        cb.audio[at (i)] = y[1];
-    }
+    a.applyDynamicsGain (ca, 0, n);
+    b.applyDynamicsGain (cb, 0, n);
     if (VcaColourPair::canPair (a.outputSide.vcaColour, b.outputSide.vcaColour))
     {
         VcaColourPair colour (a.outputSide.vcaColour, b.outputSide.vcaColour);
@@ -181,18 +175,8 @@ void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip
 
     a.followMakeup (ca, 0, n);
     b.followMakeup (cb, 0, n);
-    if (! a.settings.compAuto || ! b.settings.compAuto)
-    {
-        a.applyMakeup (ca, 0, n);
-        b.applyMakeup (cb, 0, n);
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-    {
-        const Float2 y = lanesAt (ca.audio, cb.audio, i) * lanes::gainOfDb (lanesAt (ca.appliedCompDb, cb.appliedCompDb, i));
-        ca.audio[at (i)] = y[0];
-        cb.audio[at (i)] = y[1];
-    }
+    a.applyMakeup (ca, 0, n);
+    b.applyMakeup (cb, 0, n);
 }
 
 // The equaliser of each strip that has it switched in, then both amplifiers

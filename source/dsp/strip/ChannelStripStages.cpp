@@ -6,7 +6,7 @@
 #include "ChannelStrip.h"
 
 #include "dsp/DspMath.h"
-#include "dsp/GainOfDb.h"
+#include "dsp/GainsOfDb.h"
 
 #include <algorithm>
 #include <cmath>
@@ -272,12 +272,14 @@ void ChannelStrip::processOutputStages (StripChunk& c, int from, int n) noexcept
 
 void ChannelStrip::applyDynamicsGain (StripChunk& c, int from, int n) noexcept
 {
+    // With the compressor and the gate open, every gain change is 0 dB.
+    if (std::all_of (c.gainDb.begin() + from, c.gainDb.begin() + from + n, [] (float db) { return db == 0.0f; }))
+        return;
+    StripChunk::Lane gains;
+    dsp::gainsOfDb (c.gainDb.data() + from, gains.data() + from, n);
     for (int i = from; i < from + n; ++i)
-    {
-        const float g = c.gainDb[at (i)];
-        if (g != 0.0f)
-            c.audio[at (i)] = c.audio[at (i)] * dsp::gainOfDb (g);
-    }
+        if (c.gainDb[at (i)] != 0.0f)
+            c.audio[at (i)] = c.audio[at (i)] * gains[at (i)];
 }
 
 void ChannelStrip::applyVcaColour (StripChunk& c, int from, int n) noexcept
@@ -315,8 +317,10 @@ void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
     // off): nothing to multiply.
     if (std::all_of (c.appliedCompDb.begin() + from, c.appliedCompDb.begin() + from + n, [] (float db) { return db == 0.0f; }))
         return;
+    StripChunk::Lane gains;
+    dsp::gainsOfDb (c.appliedCompDb.data() + from, gains.data() + from, n);
     for (int i = from; i < from + n; ++i)
-        c.audio[at (i)] = c.audio[at (i)] * dsp::gainOfDb (c.appliedCompDb[at (i)]);
+        c.audio[at (i)] = c.audio[at (i)] * gains[at (i)];
 }
 
 // The equaliser (when switched in) and the amplifier after it, which runs

@@ -1,15 +1,18 @@
 // The audio thread's own exponential: within a unit or two in the last place
 // of double against the maths library, the same bits for one value and for
-// two lanes, and the edge cases of std::exp.
+// runs of them, and the edge cases of std::exp.
 #include "dsp/GainOfDb.h"
+#include "dsp/GainsOfDb.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 TEST (GainOfDb, ExponentialWithinTwoUnitsInTheLastPlace)
 {
@@ -49,16 +52,22 @@ TEST (GainOfDb, EdgeCasesAsTheMathsLibrary)
     EXPECT_EQ (dsp::gainOfDb (-1000.0f), 0.0f);
 }
 
-TEST (GainOfDb, TwoLanesGiveTheSameBitsAsOne)
+// Runs of every length from 0 to 9 from a random position, with NaN and
+// infinities among the values.
+TEST (GainOfDb, RunsGiveTheSameBitsAsOne)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
     std::mt19937 random (6);
     std::uniform_real_distribution<float> db (-200.0f, 200.0f);
-    for (int i = 0; i < 100000; ++i)
+    std::vector<float> values (100000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = i == 10 ? nan : (i == 20 ? -infinity : (i == 30 ? infinity : (i == 40 ? 0.0f : db (random))));
+    std::vector<float> gains (values.size());
+    for (size_t start = 0, n = 0; start < values.size(); start += n, n = (n + 1) % 10)
     {
-        const lanes::Float2 x { i == 10 ? nan : db (random), i == 20 ? -infinity : (i == 30 ? infinity : db (random)) };
-        const lanes::Float2 y = lanes::gainOfDb (x);
-        for (int lane = 0; lane < 2; ++lane)
-            ASSERT_EQ (std::bit_cast<uint32_t> (y[lane]), std::bit_cast<uint32_t> (dsp::gainOfDb (x[lane]))) << x[lane];
+        n = std::min (n, values.size() - start);
+        dsp::gainsOfDb (values.data() + start, gains.data() + start, static_cast<int> (n));
     }
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ (std::bit_cast<uint32_t> (gains[i]), std::bit_cast<uint32_t> (dsp::gainOfDb (values[i]))) << values[i];
 }
