@@ -76,6 +76,18 @@ std::vector<SignalCase> signalCases()
     };
 }
 
+// Samples start to start + n of both signals.
+void readRun (const SignalCase& signals, int start, int n, std::vector<float>& a, std::vector<float>& b)
+{
+    a.resize (static_cast<size_t> (n));
+    b.resize (static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+    {
+        a[static_cast<size_t> (i)] = signals.a (start + i);
+        b[static_cast<size_t> (i)] = signals.b (start + i);
+    }
+}
+
 void expectSameBits (float expected, float actual, const std::string& where)
 {
     ASSERT_EQ (std::bit_cast<uint32_t> (expected), std::bit_cast<uint32_t> (actual)) << where << ": " << expected << " vs " << actual;
@@ -129,13 +141,7 @@ TEST_P (TwoLaneOpAmp, EachRunIsTheStageAlone)
     for (int start = 0; start < length; ++run)
     {
         const int n = std::min (runLengths[run % std::size (runLengths)], length - start);
-        a.resize (static_cast<size_t> (n));
-        b.resize (static_cast<size_t> (n));
-        for (int i = 0; i < n; ++i)
-        {
-            a[static_cast<size_t> (i)] = signals.a (start + i);
-            b[static_cast<size_t> (i)] = signals.b (start + i);
-        }
+        readRun (signals, start, n, a, b);
         std::vector<float> expectedA = a, expectedB = b;
         for (size_t i = 0; i < a.size(); ++i)
         {
@@ -276,13 +282,7 @@ TEST_P (TwoLaneEqualiser, EachLaneIsTheChainAlone)
             for (EqAmpChain* chain : { &aloneB, &pairedB })
                 setBands (*chain, gainB, block % 3 == 0 ? 2 : -1);
 
-            a.resize (static_cast<size_t> (n));
-            b.resize (static_cast<size_t> (n));
-            for (int i = 0; i < n; ++i)
-            {
-                a[static_cast<size_t> (i)] = signals.a (start + i);
-                b[static_cast<size_t> (i)] = signals.b (start + i);
-            }
+            readRun (signals, start, n, a, b);
             std::vector<float> expectedA = a, expectedB = b;
             aloneA.processBlock (expectedA.data(), n);
             aloneB.processBlock (expectedB.data(), n);
