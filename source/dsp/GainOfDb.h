@@ -28,10 +28,9 @@ constexpr double lowestArgument = -746.0, highestArgument = 710.0;
 constexpr double expSeries[] { 1.0 / 6227020800.0, 1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0,
                                1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0, 1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0 };
 
-template <typename T>
-T expOfReduced (T r) noexcept
+inline double expOfReduced (double r) noexcept
 {
-    T p = r * expSeries[0] + expSeries[1];
+    double p = r * expSeries[0] + expSeries[1];
     for (int i = 2; i < 14; ++i)
         p = p * r + expSeries[i];
     return p;

@@ -10,10 +10,10 @@
 // not all busy, go through the two-lane path.
 #include "EqAmpChain.h"
 
+#include "OpAmpCommonPath.h"
 #include "dsp/EightLanes.h"
 
 #include <array>
-#include <cfloat>
 #include <cstddef>
 
 using eight::Double8;
@@ -54,13 +54,6 @@ struct Amps
 {
     Double8 slewLimit, slewed, previousInput, previousAntiderivative;
     int known; // bit i: lane i's previousAntiderivative holds
-};
-
-// What every amplifier of the chains shares.
-struct AmpConstants
-{
-    Double8 range, offset, inverseStep, lastPosition;
-    const double* points;
 };
 
 // The chains' objects behind each lane.
@@ -147,13 +140,6 @@ struct OpAmpEightLanes
             && amp.rangeVolts == first.rangeVolts && ! amp.dcBlockerOn;
     }
 
-    [[LX_EIGHT_LANES]] static AmpConstants constants (const OpAmpStage& amp) noexcept
-    {
-        const TransferCurveReader::Layout curve = amp.antiderivativeAt.layout();
-        return { eight::both (amp.rangeVolts), eight::both (curve.offset), eight::both (curve.inverseStep),
-                 eight::both (curve.lastPosition), curve.points };
-    }
-
     // A stage keeps its slewed input as a float; a lane keeps the double of it.
     [[LX_EIGHT_LANES]] static Amps load (const LaneObjects& o) noexcept
     {
@@ -200,37 +186,20 @@ struct OpAmpEightLanes
     // One phase through every lane's amplifier: OpAmpStagePair::process
     // for each lane's input (a float, held as a double), with its common
     // path here.
-    [[LX_EIGHT_LANES]] static Double8 process (Amps& amps, const AmpConstants& c, const LaneObjects& o, Double8 input) noexcept
+    [[LX_EIGHT_LANES]] static Double8 process (Amps& amps, const OpAmpCommonPath& path, const LaneObjects& o, Double8 input) noexcept
     {
         const Double8 volts = input * eight::both (OpAmpStage::voltsPerUnit);
-        const Double8 inputStep = volts - amps.previousInput;
-        const Double8 position = (volts + c.offset) * c.inverseStep;
-        const Mask8 common = eight::compare<_CMP_LE_OQ> (eight::abs (volts - amps.slewed), amps.slewLimit)
-                           & eight::compare<_CMP_LE_OQ> (eight::abs (volts), c.range)
-                           & eight::compare<_CMP_GT_OQ> (eight::abs (inputStep), eight::both (OpAmpStage::adaaMinimumStepVolts))
-                           & eight::compare<_CMP_GT_OQ> (position, eight::zero())
-                           & eight::compare<_CMP_LT_OQ> (position, c.lastPosition);
-        if ((eight::laneBits (common) & amps.known) != 0xff) [[unlikely]]
+        if ((path.commonLanes (volts, amps.previousInput, amps.slewed, amps.slewLimit) & amps.known) != 0xff) [[unlikely]]
         {
             const LaneValues y = oneByOne (amps, &o, lanesOf (input));
             amps = load (o);
             return loadLanes (y);
         }
-
-        const __m128i indexLo = _mm256_cvttpd_epi32 (position.lo), indexHi = _mm256_cvttpd_epi32 (position.hi);
-        const Double8 weight = position - Double8 { _mm256_cvtepi32_pd (indexLo), _mm256_cvtepi32_pd (indexHi) };
-        Double8 below, above;
-        eight::gatherNeighbours (c.points, indexLo, indexHi, below, above);
-        const Double8 az = below + (above - below) * weight;
-        const Double8 inverseInputStep = eight::both (1.0) / inputStep;
-        Double8 shaped = (az - amps.previousAntiderivative) * inverseInputStep + volts;
+        const Double8 az = path.antiderivativeAt (volts);
+        const Double8 y = eight::roundToFloat (OpAmpCommonPath::output (volts, amps.previousInput, az, amps.previousAntiderivative));
         amps.slewed = eight::roundToFloat (volts);
         amps.previousInput = volts;
         amps.previousAntiderivative = az;
-
-        shaped = shaped * eight::both (OpAmpStage::unitsPerVolt);
-        shaped = eight::select (eight::compare<_CMP_LE_OQ> (eight::abs (shaped), eight::both (DBL_MAX)), shaped, eight::zero());
-        const Double8 y = eight::roundToFloat (shaped);
         return eight::select (eight::compare<_CMP_LT_OQ> (eight::abs (y), eight::both (double (dsp::denormalFloor))), eight::zero(), y);
     }
 };
@@ -241,7 +210,7 @@ struct Pipeline
 {
     Filters filters;
     Amps amps;
-    AmpConstants constants;
+    OpAmpCommonPath ampPath;
     const LaneObjects* objects;
     Float2* phases;
     Mask8 resting;
@@ -257,7 +226,7 @@ struct Pipeline
         const Double8 x { _mm256_insertf128_pd (_mm256_castpd128_pd256 (phase), _mm256_castpd256_pd128 (earlier.lo), 1),
                           _mm256_permute2f128_pd (earlier.lo, earlier.hi, 0x21) };
         const Double8 filtered = eight::roundToFloat (filterPhase<pairStart> (filters, resting, restingBits, x));
-        const Double8 y = OpAmpEightLanes::process (amps, constants, *objects, filtered);
+        const Double8 y = OpAmpEightLanes::process (amps, ampPath, *objects, filtered);
         storePhase (t - lead, _mm256_extractf128_pd (y.hi, 1));
         return y;
     }
@@ -313,13 +282,12 @@ bool EqAmpChain::canRunEightLanes (const EqAmpChain& a, const EqAmpChain& b, int
         objects.filters[lane] = &chain.bandFilters[lane / 2];
         objects.amps[lane] = &chain.bandAmps[lane / 2];
     }
-    Pipeline p;
-    p.filters = loadFilters (objects);
-    p.amps = OpAmpEightLanes::load (objects);
-    p.constants = OpAmpEightLanes::constants (a.bandAmps[0]);
-    p.objects = &objects;
-    p.phases = phases;
-    p.resting = eight::zero();
+    Pipeline p { .filters = loadFilters (objects),
+                 .amps = OpAmpEightLanes::load (objects),
+                 .ampPath = OpAmpCommonPath (a.bandAmps[0]),
+                 .objects = &objects,
+                 .phases = phases,
+                 .resting = eight::zero() };
 
     // lag steps at a time, so that each step's output waits in registers of
     // its own until the step lag later takes it.

@@ -71,18 +71,19 @@ public:
         return deviationAt (0.5 * (z + p)) + z;
     }
 
+    // Below this step the difference quotient loses its precision.
+    static constexpr double adaaMinimumStepVolts = 1e-4;
     static constexpr double voltsPerUnit = 3.472;
     static constexpr double unitsPerVolt = 0.28801843317972353; // 1 / 3.472
 
 private:
     friend class OpAmpStagePair;
     friend struct OpAmpEightLanes;
+    friend class OpAmpCommonPath;
 
     // Slew limiter and clip for an input that needs them (or is NaN); returns
     // the clipped input.
     double limitInput (double volts) noexcept;
-
-    static constexpr double adaaMinimumStepVolts = 1e-4;
 
     double rangeVolts = OpAmpTable::defaultRangeVolts; // the table's input range
     TransferCurveReader deviationAt;      // the table's curves, volts in

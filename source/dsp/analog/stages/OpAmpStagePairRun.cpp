@@ -8,14 +8,13 @@
 // OpAmpStage::process gives it.
 #include "OpAmpStagePair.h"
 
+#include "OpAmpCommonPath.h"
 #include "dsp/EightLanes.h"
 
 #include <array>
-#include <cfloat>
 #include <cstddef>
 
 using eight::Double8;
-using eight::Mask8;
 
 namespace
 {
@@ -46,9 +45,7 @@ std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
     int i = 0;
     if (eight::hasEightLanes())
     {
-        const TransferCurveReader::Layout curve = a.antiderivativeAt.layout();
-        const Double8 offset = eight::both (curve.offset), inverseStep = eight::both (curve.inverseStep);
-        const Double8 lastPosition = eight::both (curve.lastPosition), range = eight::both (a.rangeVolts);
+        const OpAmpCommonPath path (a);
         const __m128d slewLimitPair = _mm_setr_pd (a.slewLimitVolts, b.slewLimitVolts);
         const Double8 slewLimit { _mm256_broadcast_pd (&slewLimitPair), _mm256_broadcast_pd (&slewLimitPair) };
 
@@ -57,14 +54,8 @@ std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
             const Double8 volts = interleave (samplesA + i, samplesB + i) * eight::both (OpAmpStage::voltsPerUnit);
             const Double8 before = previous (_mm_setr_pd (a.previousInput, b.previousInput), volts);
             const Double8 slewedBefore = previous (_mm_setr_pd (a.slewedInput, b.slewedInput), eight::roundToFloat (volts));
-            const Double8 inputStep = volts - before;
-            const Double8 position = (volts + offset) * inverseStep;
-            const Mask8 common = eight::compare<_CMP_LE_OQ> (eight::abs (volts - slewedBefore), slewLimit)
-                               & eight::compare<_CMP_LE_OQ> (eight::abs (volts), range)
-                               & eight::compare<_CMP_GT_OQ> (eight::abs (inputStep), eight::both (OpAmpStage::adaaMinimumStepVolts))
-                               & eight::compare<_CMP_GT_OQ> (position, eight::zero())
-                               & eight::compare<_CMP_LT_OQ> (position, lastPosition);
-            if (eight::laneBits (common) != 0xff || ! a.previousAntiderivativeKnown || ! b.previousAntiderivativeKnown) [[unlikely]]
+            if (path.commonLanes (volts, before, slewedBefore, slewLimit) != 0xff || ! a.previousAntiderivativeKnown
+                || ! b.previousAntiderivativeKnown) [[unlikely]]
             {
                 for (int k = i; k < i + samplesPerStep; ++k)
                 {
@@ -74,15 +65,9 @@ std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
                 continue;
             }
 
-            const __m128i indexLo = _mm256_cvttpd_epi32 (position.lo), indexHi = _mm256_cvttpd_epi32 (position.hi);
-            const Double8 weight = position - Double8 { _mm256_cvtepi32_pd (indexLo), _mm256_cvtepi32_pd (indexHi) };
-            Double8 below, above;
-            eight::gatherNeighbours (curve.points, indexLo, indexHi, below, above);
-            const Double8 az = below + (above - below) * weight;
+            const Double8 az = path.antiderivativeAt (volts);
             const Double8 ap = previous (_mm_setr_pd (a.previousAntiderivative, b.previousAntiderivative), az);
-            Double8 shaped = (az - ap) * (eight::both (1.0) / inputStep) + volts;
-            shaped = shaped * eight::both (OpAmpStage::unitsPerVolt);
-            shaped = eight::select (eight::compare<_CMP_LE_OQ> (eight::abs (shaped), eight::both (DBL_MAX)), shaped, eight::zero());
+            const Double8 shaped = OpAmpCommonPath::output (volts, before, az, ap);
 
             std::array<double, 8> y;
             eight::store (y.data(), shaped);
