@@ -83,8 +83,7 @@ void ChannelStrip::readInput (StripChunk& c, const float* input, int n) noexcept
 {
     c.stale = false;
     advanceGenerators (c, n);
-    for (int i = 0; i < n; ++i)
-        c.ambience[at (i)] = ambience.advance();
+    ambience.advanceRun (c.ambience.data(), n);
     readSamples (c, input, n);
 }
 

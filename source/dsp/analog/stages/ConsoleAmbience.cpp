@@ -72,39 +72,74 @@ void ConsoleAmbience::process (float level) noexcept
 
 ConsoleAmbience::Frame ConsoleAmbience::advance() noexcept
 {
-    const double humStep = (1.0 + mainsDrift.value) * humHz / sampleRate;
-    humPhase += humStep;
-    if (humPhase >= 1.0)
-        humPhase -= 1.0;
-    // The step changes at every millisecond tick, which keeps the phasor exact.
-    humPhasor.advance (twoPi * humStep, twoPi * humPhase);
     Frame frame;
-    frame.humWave = humWaveform (humPhasor.sine);
+    advanceToTick (&frame, 1);
+    return frame;
+}
 
-    charge += (1.0f - charge) * chargeCoeff;
+void ConsoleAmbience::advanceRun (Frame* frames, int n) noexcept
+{
+    for (int i = 0; i < n;)
+        i += advanceToTick (frames + i, n - i);
+}
 
-    const float lastRipplePhase = ripplePhase;
-    ripplePhase += rippleIncrement;
-    if (ripplePhase >= 1.0f)
-        ripplePhase -= 1.0f;
-    // The float phase's steps are exact in double; they change only where the
-    // phase crosses a power of two or wraps.
-    ripplePhasor.advance (twoPi * (static_cast<double> (ripplePhase) - lastRipplePhase), twoPi * ripplePhase);
-    const double s = ripplePhasor.sine, c = ripplePhasor.cosine;
-    // sin (2 theta + 0.5) from sin and cos of theta.
-    const double secondHarmonic = 2.0 * s * c * cosHalfRadian + (c * c - s * s) * sinHalfRadian;
-    const float ripple = static_cast<float> (1.4 * std::abs (s) - 0.6 + 0.3 * secondHarmonic);
-    rippleFilterState += rippleFilterCoeff * (ripple - rippleFilterState);
+int ConsoleAmbience::advanceToTick (Frame* frames, int n) noexcept
+{
+    const auto untilTick = tickCounter < tickPeriodSamples ? tickPeriodSamples - tickCounter : 1u;
+    const int count = static_cast<int> (std::min (static_cast<unsigned> (n), untilTick));
 
-    frame.supplyVolts = (1.0f + noiseFactor) * charge * railNominal;
-    frame.rippleVolts = (ripple - rippleFilterState) * rippleAmount;
+    // The hum's step changes only at a tick. The states are local copies,
+    // which the stores to frames cannot alias, so they stay in registers.
+    const double humStep = (1.0 + mainsDrift.value) * humHz / sampleRate;
+    double hum = humPhase;
+    SinePhasor humRotation = humPhasor;
+    float charged = charge;
+    float ripple = ripplePhase;
+    SinePhasor rippleRotation = ripplePhasor;
+    float rippleFiltered = rippleFilterState;
+    const float supplyScale = 1.0f + noiseFactor;
+    for (int i = 0; i < count; ++i)
+    {
+        hum += humStep;
+        if (hum >= 1.0)
+            hum -= 1.0;
+        // The step changes at every millisecond tick, which keeps the phasor exact.
+        humRotation.advance (twoPi * humStep, twoPi * hum);
+        Frame& frame = frames[i];
+        frame.humWave = humWaveform (humRotation.sine);
 
-    if (++tickCounter >= tickPeriodSamples)
+        charged += (1.0f - charged) * chargeCoeff;
+
+        const float lastRipplePhase = ripple;
+        ripple += rippleIncrement;
+        if (ripple >= 1.0f)
+            ripple -= 1.0f;
+        // The float phase's steps are exact in double; they change only where
+        // the phase crosses a power of two or wraps.
+        rippleRotation.advance (twoPi * (static_cast<double> (ripple) - lastRipplePhase), twoPi * ripple);
+        const double s = rippleRotation.sine, c = rippleRotation.cosine;
+        // sin (2 theta + 0.5) from sin and cos of theta.
+        const double secondHarmonic = 2.0 * s * c * cosHalfRadian + (c * c - s * s) * sinHalfRadian;
+        const float rippleWave = static_cast<float> (1.4 * std::abs (s) - 0.6 + 0.3 * secondHarmonic);
+        rippleFiltered += rippleFilterCoeff * (rippleWave - rippleFiltered);
+
+        frame.supplyVolts = supplyScale * charged * railNominal;
+        frame.rippleVolts = (rippleWave - rippleFiltered) * rippleAmount;
+    }
+    humPhase = hum;
+    humPhasor = humRotation;
+    charge = charged;
+    ripplePhase = ripple;
+    ripplePhasor = rippleRotation;
+    rippleFilterState = rippleFiltered;
+
+    tickCounter += static_cast<unsigned> (count);
+    if (tickCounter >= tickPeriodSamples)
     {
         tickCounter = 0;
         millisecondTick();
     }
-    return frame;
+    return count;
 }
 
 void ConsoleAmbience::millisecondTick() noexcept
@@ -166,20 +201,18 @@ void ConsoleAmbience::advancePair (ConsoleAmbience& a, ConsoleAmbience& b, Frame
     int i = 0;
     if (b.inStepWith (a))
     {
-        for (; i < n; ++i)
+        bool inStep = true;
+        while (inStep && i < n)
         {
-            const unsigned tickCounterBefore = a.tickCounter;
-            framesA[i] = framesB[i] = a.advance();
-            if (a.tickCounter > tickCounterBefore)
+            const int count = a.advanceToTick (framesA + i, n - i);
+            std::copy_n (framesA + i, count, framesB + i);
+            i += count;
+            if (a.tickCounter != 0)
                 continue;
             // a ticked: so does b, which stays in step only if its draws
             // gave what a's gave.
             b.millisecondTick();
-            if (! sameBits (b.mainsDrift.value, a.mainsDrift.value) || ! sameBits (b.noiseFactor, a.noiseFactor))
-            {
-                ++i;
-                break;
-            }
+            inStep = sameBits (b.mainsDrift.value, a.mainsDrift.value) && sameBits (b.noiseFactor, a.noiseFactor);
         }
         // b has followed a between its ticks: it takes a's frame state, apart
         // from its own tick results.
@@ -188,8 +221,6 @@ void ConsoleAmbience::advancePair (ConsoleAmbience& a, ConsoleAmbience& b, Frame
         b.mainsDrift.value = mainsDriftB;
         b.noiseFactor = noiseFactorB;
     }
-    for (int k = i; k < n; ++k)
-        framesA[k] = a.advance();
-    for (int k = i; k < n; ++k)
-        framesB[k] = b.advance();
+    a.advanceRun (framesA + i, n - i);
+    b.advanceRun (framesB + i, n - i);
 }

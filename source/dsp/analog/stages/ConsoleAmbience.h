@@ -29,6 +29,8 @@ struct ConsoleAmbience
     // Advances one sample without a level, so that a run of samples can be
     // worked out ahead of the audio.
     Frame advance() noexcept;
+    // n advances at once, with the same frames.
+    void advanceRun (Frame* frames, int n) noexcept;
     // Advances two ambiences by n samples. Two strips prepared alike keep
     // ambiences in step (every value a frame depends on the same): while b
     // is in step with a, it takes a's frames and runs only its own
@@ -72,6 +74,9 @@ struct ConsoleAmbience
     SlowNoise railNoise;
 
 private:
+    // Advances up to n samples, stopping after the first millisecond tick;
+    // returns how many it advanced.
+    int advanceToTick (Frame* frames, int n) noexcept;
     void millisecondTick() noexcept;
     // Calls visit (x, y) for every member that a frame reads or that advance
     // changes between ticks, x from this ambience and y from the other.
