@@ -173,10 +173,30 @@ void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip
         b.applyVcaColour (cb, 0, n);
     }
 
-    a.followMakeup (ca, 0, n);
-    b.followMakeup (cb, 0, n);
+    followMakeupPair (a, ca, b, cb, n);
     a.applyMakeup (ca, 0, n);
     b.applyMakeup (cb, 0, n);
+}
+
+// As followMakeup, lane by lane where both strips follow.
+void ChannelStrip::followMakeupPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    if (! a.settings.compAuto || ! b.settings.compAuto)
+    {
+        a.followMakeup (ca, 0, n);
+        b.followMakeup (cb, 0, n);
+        return;
+    }
+    const Float2 coeff { a.autoGainCoeff, b.autoGainCoeff }, makeupDb { a.settings.compMkp, b.settings.compMkp };
+    Float2 gainDb { a.outputSide.autoGainDb, b.outputSide.autoGainDb };
+    for (int i = 0; i < n; ++i)
+    {
+        gainDb += (-lanesAt (ca.appliedCompDb, cb.appliedCompDb, i) - gainDb) * coeff;
+        gainDb = lanes::select (lanes::abs (gainDb) < dsp::denormalFloor, Float2 {}, gainDb);
+        storeLanes (ca.appliedCompDb, cb.appliedCompDb, i, gainDb + makeupDb);
+    }
+    a.outputSide.autoGainDb = gainDb[0];
+    b.outputSide.autoGainDb = gainDb[1];
 }
 
 // The equaliser of each strip that has it switched in, then both amplifiers
@@ -217,8 +237,8 @@ void ChannelStrip::processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, 
     applyGains (cb.audio, cb.trimGain, n);
 }
 
-// The gain smoothers in lanes. Strips prepared alike run the same tone and
-// noise generators: while their states agree to the bit, b takes a's.
+// The gain smoothers in lanes. Strips prepared alike run the same tone, noise
+// and hiss generators: while their states agree to the bit, b takes a's.
 void ChannelStrip::advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
 {
     const Float2 k { a.smoothingCoeff, b.smoothingCoeff };
@@ -242,7 +262,8 @@ void ChannelStrip::advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, Chann
     b.trimGain = trim[1];
 
     const bool inStep = dsp::sameBits (a.toneOscPhase, b.toneOscPhase) && dsp::sameBits (a.toneOscIncrement, b.toneOscIncrement)
-                     && a.tonePhasor.sameBitsAs (b.tonePhasor) && a.noiseSeed == b.noiseSeed;
+                     && a.tonePhasor.sameBitsAs (b.tonePhasor) && a.noiseSeed == b.noiseSeed && a.hissSeed == b.hissSeed
+                     && dsp::sameBits (a.hissLowpass, b.hissLowpass) && dsp::sameBits (a.hissLowpassCoeff, b.hissLowpassCoeff);
     a.advanceToneAndNoise (ca, n);
     if (! inStep)
     {
@@ -251,9 +272,12 @@ void ChannelStrip::advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, Chann
     }
     std::copy_n (ca.tone.begin(), n, cb.tone.begin());
     std::copy_n (ca.noise.begin(), n, cb.noise.begin());
+    std::copy_n (ca.hiss.begin(), n, cb.hiss.begin());
     b.toneOscPhase = a.toneOscPhase;
     b.tonePhasor = a.tonePhasor;
     b.noiseSeed = a.noiseSeed;
+    b.hissSeed = a.hissSeed;
+    b.hissLowpass = a.hissLowpass;
 }
 
 void ChannelStrip::filterAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept

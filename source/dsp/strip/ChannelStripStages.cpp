@@ -117,7 +117,7 @@ void ChannelStrip::runMicAmp (StripChunk& c, int n) noexcept
 }
 
 // Everything that runs the same whatever the audio but the ambience: the
-// gain smoothers, the 100 Hz tone and the output's noise generator.
+// gain smoothers, the 100 Hz tone, the output's noise and the input's hiss.
 void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
 {
     smoothGains (c, n);
@@ -147,6 +147,8 @@ void ChannelStrip::advanceToneAndNoise (StripChunk& c, int n) noexcept
     float phase = toneOscPhase;
     SinePhasor phasor = tonePhasor;
     int32_t seed = noiseSeed;
+    int32_t hissState = hissSeed;
+    float lowpass = hissLowpass;
     for (int i = 0; i < n; ++i)
     {
         const float lastPhase = phase;
@@ -159,10 +161,17 @@ void ChannelStrip::advanceToneAndNoise (StripChunk& c, int n) noexcept
         c.tone[at (i)] = toneLevel * static_cast<float> (phasor.sine);
         seed = nextLcg (seed);
         c.noise[at (i)] = lcgToUnit (seed) * outputNoiseLevel;
+
+        hissState = nextLcg (hissState);
+        const float hissSample = lcgToUnit (hissState);
+        lowpass += (hissSample - lowpass) * hissLowpassCoeff;
+        c.hiss[at (i)] = (5.0f * lowpass + 0.78f * hissSample) * hissLevel;
     }
     toneOscPhase = phase;
     tonePhasor = phasor;
     noiseSeed = seed;
+    hissSeed = hissState;
+    hissLowpass = lowpass;
 }
 
 // The high-pass and then the low-pass, each only while switched in, in one
@@ -187,18 +196,8 @@ void ChannelStrip::runTransformer (StripChunk& c, int n) noexcept
 
 void ChannelStrip::addHiss (StripChunk& c, int n) noexcept
 {
-    int32_t seed = hissSeed;
-    float lowpass = hissLowpass;
     for (int i = 0; i < n; ++i)
-    {
-        const float x = c.audio[at (i)] * padOut;
-        seed = nextLcg (seed);
-        const float hissSample = lcgToUnit (seed);
-        lowpass += (hissSample - lowpass) * hissLowpassCoeff;
-        c.audio[at (i)] = x + (5.0f * lowpass + 0.78f * hissSample) * hissLevel * (lineSelected ? c.inputGain[at (i)] : 1.0f);
-    }
-    hissSeed = seed;
-    hissLowpass = lowpass;
+        c.audio[at (i)] = c.audio[at (i)] * padOut + c.hiss[at (i)] * (lineSelected ? c.inputGain[at (i)] : 1.0f);
 }
 
 // The detector's level in c.levelDb, from the key or the audio, through the

@@ -21,6 +21,7 @@ struct StripChunk
     Lane inputGain, faderGain, trimGain; // the smoothed gains
     std::array<ConsoleAmbience::Frame, maxSamples> ambience; // all but the load
     Lane tone, noise;   // the output's 100 Hz tone (before activity) and noise floor
+    Lane hiss;          // the input's hiss, before the line gain
 
     // Set when the strip restarted after a fault inside the run: from then on
     // these arrays no longer describe it.
