@@ -70,6 +70,32 @@ template <int predicate>
     return { _mm256_blendv_pd (b.lo, a.lo, m.lo), _mm256_blendv_pd (b.hi, a.hi, m.hi) };
 }
 
+// Sample i of a and b, for i from 0 to 3, in lanes 2i and 2i + 1.
+[[LX_EIGHT_LANES]] inline Double8 interleave (const float* a, const float* b) noexcept
+{
+    const __m128 x = _mm_loadu_ps (a), y = _mm_loadu_ps (b);
+    return { _mm256_cvtps_pd (_mm_unpacklo_ps (x, y)), _mm256_cvtps_pd (_mm_unpackhi_ps (x, y)) };
+}
+
+// The other way: lanes 2i to a[i] and lanes 2i + 1 to b[i], as floats.
+[[LX_EIGHT_LANES]] inline void deinterleave (Double8 x, float* a, float* b) noexcept
+{
+    const __m128 low = _mm256_cvtpd_ps (x.lo), high = _mm256_cvtpd_ps (x.hi);
+    _mm_storeu_ps (a, _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0)));
+    _mm_storeu_ps (b, _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1)));
+}
+
+// Lanes 0 and 1 from `first`, lanes 2 to 7 from lanes 0 to 5 of x: in
+// interleaved samples, each lane gets the sample before it.
+[[LX_EIGHT_LANES]] inline Double8 previous (__m128d first, Double8 x) noexcept
+{
+    return { _mm256_insertf128_pd (_mm256_castpd128_pd256 (first), _mm256_castpd256_pd128 (x.lo), 1),
+             _mm256_permute2f128_pd (x.lo, x.hi, 0x21) };
+}
+
+// Lanes 6 and 7: the last sample of a and of b.
+[[LX_EIGHT_LANES]] inline __m128d lastPair (Double8 x) noexcept { return _mm256_extractf128_pd (x.hi, 1); }
+
 // points[index] and points[index + 1] for each lane's index.
 [[LX_EIGHT_LANES]] inline void gatherNeighbours (const double* points, __m128i indexLo, __m128i indexHi, Double8& below,
                                                  Double8& above) noexcept

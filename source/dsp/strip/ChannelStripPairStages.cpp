@@ -158,15 +158,8 @@ void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip
     a.applyDynamicsGain (ca, 0, n);
     b.applyDynamicsGain (cb, 0, n);
     if (VcaColourPair::canPair (a.outputSide.vcaColour, b.outputSide.vcaColour))
-    {
-        VcaColourPair colour (a.outputSide.vcaColour, b.outputSide.vcaColour);
-        for (int i = 0; i < n; ++i)
-        {
-            const Float2 y = colour.process (lanesAt (ca.audio, cb.audio, i), lanesAt (ca.gainDb, cb.gainDb, i));
-            ca.audio[at (i)] = y[0];
-            cb.audio[at (i)] = y[1];
-        }
-    }
+        VcaColourPair::processRun (a.outputSide.vcaColour, b.outputSide.vcaColour, ca.audio.data(), cb.audio.data(), ca.gainDb.data(),
+                                   cb.gainDb.data(), n);
     else
     {
         a.applyVcaColour (ca, 0, n);

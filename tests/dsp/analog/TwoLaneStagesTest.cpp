@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -203,18 +204,23 @@ TEST (TwoLaneTransformer, EachLaneIsTheModelAlone)
     }
 }
 
-// The gain element's colour with gains that cross the curves' points, stay
-// on one, differ between the lanes or agree, and are NaN now and then.
-TEST (TwoLaneVcaColour, EachLaneIsTheColourAlone)
+// Gain changes for the gain element's colour that cross the curves' points,
+// stay on one, differ between the lanes or agree, and are NaN now and then.
+std::array<Signal, 5> vcaGains()
 {
-    const VcaTableSet& set = VcaTableSet::instance();
-    const Signal gains[] {
+    return {
         [] (int i) { return -30.0f * static_cast<float> (i % 400) / 400.0f; },
         [] (int i) { return (i / 50) % 2 == 0 ? 0.0f : -10.0f; },
         [] (int i) { return i % 301 == 0 ? std::numeric_limits<float>::quiet_NaN() : -2.5f; },
         [] (int i) { return 5.0f * sine (i, 3.0, 1.0) - 5.0f; },
         [] (int i) { return i % 500 < 400 ? 0.0f : -0.5f; },
     };
+}
+
+TEST (TwoLaneVcaColour, EachLaneIsTheColourAlone)
+{
+    const VcaTableSet& set = VcaTableSet::instance();
+    const auto gains = vcaGains();
     for (const auto& signals : signalCases())
         for (int g = 0; g < 5; ++g)
         {
@@ -231,6 +237,51 @@ TEST (TwoLaneVcaColour, EachLaneIsTheColourAlone)
                 const std::string where = std::string (signals.name) + ", gains " + std::to_string (g) + ", sample " + std::to_string (i);
                 expectSameBits (aloneA.process (x, gainA), out[0], "lane a, " + where);
                 expectSameBits (aloneB.process (y, gainB), out[1], "lane b, " + where);
+            }
+        }
+}
+
+// The same over runs of samples, as the strip runs them: runs of every length
+// around the four samples the widest path takes at once.
+TEST (TwoLaneVcaColour, EachRunIsTheColourAlone)
+{
+    const VcaTableSet& set = VcaTableSet::instance();
+    const auto gains = vcaGains();
+    const int runLengths[] { 64, 3, 4, 5, 17, 1, 64, 33, 8 };
+    for (const auto& signals : signalCases())
+        for (int g = 0; g < 5; ++g)
+        {
+            VcaColour aloneA, aloneB, pairedA, pairedB;
+            for (VcaColour* stage : { &aloneA, &aloneB, &pairedA, &pairedB })
+                stage->prepare (set);
+            std::vector<float> a, b, gainA, gainB;
+            int run = 0;
+            for (int start = 0; start < length; ++run)
+            {
+                const int n = std::min (runLengths[run % std::size (runLengths)], length - start);
+                readRun (signals, start, n, a, b);
+                gainA.resize (a.size());
+                gainB.resize (b.size());
+                for (int i = 0; i < n; ++i)
+                {
+                    gainA[static_cast<size_t> (i)] = gains[g](start + i);
+                    gainB[static_cast<size_t> (i)] = gains[(g + (start + i) / 1000) % 5](start + i);
+                }
+                std::vector<float> expectedA = a, expectedB = b;
+                for (size_t i = 0; i < a.size(); ++i)
+                {
+                    expectedA[i] = aloneA.process (expectedA[i], gainA[i]);
+                    expectedB[i] = aloneB.process (expectedB[i], gainB[i]);
+                }
+                VcaColourPair::processRun (pairedA, pairedB, a.data(), b.data(), gainA.data(), gainB.data(), n);
+                for (size_t i = 0; i < a.size(); ++i)
+                {
+                    const std::string where = std::string (signals.name) + ", gains " + std::to_string (g) + ", sample "
+                                            + std::to_string (start + static_cast<int> (i));
+                    expectSameBits (expectedA[i], a[i], "lane a, " + where);
+                    expectSameBits (expectedB[i], b[i], "lane b, " + where);
+                }
+                start += n;
             }
         }
 }

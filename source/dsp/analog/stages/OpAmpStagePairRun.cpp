@@ -15,29 +15,15 @@
 #include <cstddef>
 
 using eight::Double8;
+using eight::interleave;
+using eight::lastPair;
+using eight::previous;
 
 namespace
 {
 constexpr int samplesPerStep = 4;
 
 std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
-
-// Sample i of a and b, for i from 0 to 3, in lanes 2i and 2i + 1.
-[[LX_EIGHT_LANES]] inline Double8 interleave (const float* a, const float* b) noexcept
-{
-    const __m128 x = _mm_loadu_ps (a), y = _mm_loadu_ps (b);
-    return { _mm256_cvtps_pd (_mm_unpacklo_ps (x, y)), _mm256_cvtps_pd (_mm_unpackhi_ps (x, y)) };
-}
-
-// Lanes 0 and 1 from `first`, lanes 2 to 7 from lanes 0 to 5 of x: each
-// lane's sample gets the one before it.
-[[LX_EIGHT_LANES]] inline Double8 previous (__m128d first, Double8 x) noexcept
-{
-    return { _mm256_insertf128_pd (_mm256_castpd128_pd256 (first), _mm256_castpd256_pd128 (x.lo), 1),
-             _mm256_permute2f128_pd (x.lo, x.hi, 0x21) };
-}
-
-[[LX_EIGHT_LANES]] inline __m128d lastPair (Double8 x) noexcept { return _mm256_extractf128_pd (x.hi, 1); }
 } // namespace
 
 [[gnu::target ("avx2")]] void OpAmpStagePair::processRun (OpAmpStage& a, OpAmpStage& b, float* samplesA, float* samplesB, int n) noexcept

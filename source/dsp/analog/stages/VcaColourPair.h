@@ -18,6 +18,12 @@ public:
     // Works on the stages themselves, which must outlive the pair.
     VcaColourPair (VcaColour& a, VcaColour& b) noexcept : stages { &a, &b }, set (*a.tables) {}
 
+    // n samples of each stage in place, with their gain changes in dB: where
+    // the processor has AVX2, four samples of both at once
+    // (VcaColourPairRun.cpp).
+    static void processRun (VcaColour& a, VcaColour& b, float* audioA, float* audioB, const float* gainDbA, const float* gainDbB,
+                            int n) noexcept;
+
     Float2 process (Float2 x, Float2 gainDb) noexcept
     {
         static constexpr double coincidentPointsDb = 1e-9;
