@@ -9,7 +9,7 @@
 // next, so that every loop waits only on its own stage's recursion.
 struct StripChunk
 {
-    static constexpr int maxSamples = 64;
+    static constexpr int maxSamples = 128;
     using Lane = std::array<float, maxSamples>;
 
     Lane audio;         // the signal between stages

@@ -50,7 +50,7 @@ public:
     static void processBlock (EqAmpChain& a, EqAmpChain& b, float* samplesA, float* samplesB, int count,
                               Lanes lanes = Lanes::widest) noexcept;
     static bool canPair (const EqAmpChain& a, const EqAmpChain& b) noexcept;
-    static constexpr int maxRunSamples = 64; // host samples per run
+    static constexpr int maxRunSamples = 128; // host samples per run
     // One internal-rate sample through the four bands and their amplifiers.
     float processBands (float x) noexcept;
 
