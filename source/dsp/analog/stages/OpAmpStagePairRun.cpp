@@ -9,6 +9,7 @@
 #include "OpAmpStagePair.h"
 
 #include "OpAmpCommonPath.h"
+#include "dsp/DspMath.h"
 #include "dsp/EightLanes.h"
 
 #include <array>
@@ -55,21 +56,33 @@ std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
             const Double8 ap = previous (_mm_setr_pd (a.previousAntiderivative, b.previousAntiderivative), az);
             const Double8 shaped = OpAmpCommonPath::output (volts, before, az, ap);
 
-            std::array<double, 8> y;
-            eight::store (y.data(), shaped);
             std::array<double, 2> lastVolts, lastAntiderivative;
             _mm_storeu_pd (lastVolts.data(), lastPair (volts));
             _mm_storeu_pd (lastAntiderivative.data(), lastPair (az));
             OpAmpStage* stages[] { &a, &b };
-            float* samples[] { samplesA, samplesB };
             for (std::size_t c = 0; c < 2; ++c)
             {
                 OpAmpStage& s = *stages[c];
                 s.slewedInput = static_cast<float> (lastVolts[c]);
                 s.previousInput = lastVolts[c];
                 s.previousAntiderivative = lastAntiderivative[c];
+            }
+            if (a.dcBlockerOn)
+            {
+                std::array<float, samplesPerStep> ya, yb;
+                eight::deinterleave (shaped, ya.data(), yb.data());
                 for (int k = 0; k < samplesPerStep; ++k)
-                    samples[c][i + k] = s.finish (static_cast<float> (y[at (2 * k) + c]));
+                {
+                    samplesA[i + k] = a.finish (ya[at (k)]);
+                    samplesB[i + k] = b.finish (yb[at (k)]);
+                }
+            }
+            else
+            {
+                // OpAmpStage::finish without the DC blocker: the denormal floor.
+                const Double8 y = eight::roundToFloat (shaped);
+                const auto tiny = eight::compare<_CMP_LT_OQ> (eight::abs (y), eight::both (double (dsp::denormalFloor)));
+                eight::deinterleave (eight::select (tiny, eight::zero(), y), samplesA + i, samplesB + i);
             }
         }
     }
