@@ -132,7 +132,8 @@ private:
         const VcaTableSet& set = *a.tables;
         const CurvesInLanes curves (a.antiderivativeAt);
         const auto& pointsDb = set.gainReductionPointsDb;
-        const Double8 range = eight::both (set.range), lastPointDb = eight::both (pointsDb.back());
+        const Double8 range = eight::both (set.range), firstPointDb = eight::both (pointsDb.front()),
+                      lastPointDb = eight::both (pointsDb.back());
         VcaColour* stages[] { &a, &b };
 
         for (; i + samplesPerStep <= n; i += samplesPerStep)
@@ -156,12 +157,19 @@ private:
                 continue;
             }
 
-            const Index8 lower = lowerCurve (g, pointsDb);
+            // No gain change in any lane (the dynamics off or at rest): the
+            // first curve alone, as below with a weight of 0.
+            const bool firstCurveOnly = eight::laneBits (eight::compare<_CMP_EQ_OQ> (g, firstPointDb)) == 0xff;
+            const Index8 lower = firstCurveOnly ? Index8 { _mm256_setzero_si256(), _mm256_setzero_si256() } : lowerCurve (g, pointsDb);
             const Index8 upper = lower + Index8 { _mm256_set1_epi64x (1), _mm256_set1_epi64x (1) };
-            const Double8 lowerDb = gather (pointsDb.data(), lower), upperDb = gather (pointsDb.data(), upper);
-            const Double8 span = upperDb - lowerDb;
-            const auto spanned = eight::compare<_CMP_GT_OQ> (span, eight::both (coincidentPointsDb));
-            const Double8 w = eight::select (spanned, (g - lowerDb) / span, eight::zero());
+            Double8 w = eight::zero();
+            if (! firstCurveOnly)
+            {
+                const Double8 lowerDb = gather (pointsDb.data(), lower), upperDb = gather (pointsDb.data(), upper);
+                const Double8 span = upperDb - lowerDb;
+                const auto spanned = eight::compare<_CMP_GT_OQ> (span, eight::both (coincidentPointsDb));
+                w = eight::select (spanned, (g - lowerDb) / span, eight::zero());
+            }
             const auto blend = eight::compare<_CMP_NEQ_UQ> (w, eight::zero());
             const int blendBits = eight::laneBits (blend);
 
