@@ -7,8 +7,8 @@
 // lane two below and reading its curves there again. Where any lane needs a
 // rare branch (a clipped or NaN input or gain, a step too small for the
 // difference quotient, an input at the curves' ends), the four samples run
-// through the stages one by one. Either way each sample gets exactly what
-// VcaColour::process gives it.
+// through the two-lane pair one by one. Either way each sample gets exactly
+// what VcaColour::process gives it.
 #include "VcaColourPair.h"
 
 #include "dsp/EightLanes.h"
@@ -121,6 +121,19 @@ private:
     _mm_storeu_pd (pair.data(), eight::lastPair (x));
     return pair;
 }
+// The pair one sample at a time: the rare branches, the end of a run, and a
+// processor without AVX2.
+void processInTwoLanes (VcaColour& a, VcaColour& b, float* audioA, float* audioB, const float* gainDbA, const float* gainDbB,
+                        int n) noexcept
+{
+    VcaColourPair pair (a, b);
+    for (int i = 0; i < n; ++i)
+    {
+        const lanes::Float2 y = pair.process (lanes::Float2 { audioA[i], audioB[i] }, lanes::Float2 { gainDbA[i], gainDbB[i] });
+        audioA[i] = y[0];
+        audioB[i] = y[1];
+    }
+}
 } // namespace
 
 [[gnu::target ("avx2")]] void VcaColourPair::processRun (VcaColour& a, VcaColour& b, float* audioA, float* audioB, const float* gainDbA,
@@ -149,11 +162,7 @@ private:
                               & eight::compare<_CMP_ORD_Q> (g, g) & curves.inside (positionNow) & curves.inside (positionBefore);
             if (eight::laneBits (common) != 0xff) [[unlikely]]
             {
-                for (int k = i; k < i + samplesPerStep; ++k)
-                {
-                    audioA[k] = a.process (audioA[k], gainDbA[k]);
-                    audioB[k] = b.process (audioB[k], gainDbB[k]);
-                }
+                processInTwoLanes (a, b, audioA + i, audioB + i, gainDbA + i, gainDbB + i, samplesPerStep);
                 continue;
             }
 
@@ -204,11 +213,5 @@ private:
             }
         }
     }
-    VcaColourPair pair (a, b);
-    for (; i < n; ++i)
-    {
-        const lanes::Float2 y = pair.process (lanes::Float2 { audioA[i], audioB[i] }, lanes::Float2 { gainDbA[i], gainDbB[i] });
-        audioA[i] = y[0];
-        audioB[i] = y[1];
-    }
+    processInTwoLanes (a, b, audioA + i, audioB + i, gainDbA + i, gainDbB + i, n - i);
 }
