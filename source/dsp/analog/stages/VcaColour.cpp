@@ -4,14 +4,6 @@
 #include <cmath>
 #include <cstddef>
 
-namespace
-{
-// Below this input step the antiderivative difference quotient loses its
-// precision, so the curve is read at the midpoint instead.
-constexpr double adaaMinimumStep = 1e-4;
-constexpr double coincidentPointsDb = 1e-9;
-} // namespace
-
 void VcaColour::prepare (const VcaTableSet& tableSet) noexcept
 {
     tables = &tableSet;

@@ -19,6 +19,12 @@ public:
     // counts as 0 for the curve state and returns 0.
     float process (float x, float gainDb) noexcept;
 
+    // Below this input step the antiderivative difference quotient loses its
+    // precision, so the curve is read at the midpoint instead.
+    static constexpr double adaaMinimumStep = 1e-4;
+    // Gain points closer than this count as one: the weight between them is 0.
+    static constexpr double coincidentPointsDb = 1e-9;
+
 private:
     friend class VcaColourPair;
 

@@ -26,8 +26,6 @@ public:
 
     Float2 process (Float2 x, Float2 gainDb) noexcept
     {
-        static constexpr double coincidentPointsDb = 1e-9;
-        static constexpr double adaaMinimumStep = 1e-4;
         const auto& points = set.gainReductionPointsDb;
 
         const Double2 input = lanes::widen (x);
@@ -35,7 +33,7 @@ public:
                                                lanes::clamp (input, lanes::both (-set.range), lanes::both (set.range)));
         const Double2 previous { stages[0]->previousInput, stages[1]->previousInput };
         const Double2 step = clamped - previous;
-        if (lanes::laneBits (lanes::abs (step) > adaaMinimumStep) != 3) [[unlikely]]
+        if (lanes::laneBits (lanes::abs (step) > VcaColour::adaaMinimumStep) != 3) [[unlikely]]
             return Float2 { stages[0]->process (x[0], gainDb[0]), stages[1]->process (x[1], gainDb[1]) };
 
         // No gain change in either lane (the dynamics are off or at rest):
@@ -64,7 +62,7 @@ public:
         const Double2 lowerDb { points[static_cast<size_t> (lower[0])], points[static_cast<size_t> (lower[1])] };
         const Double2 upperDb { points[static_cast<size_t> (lower[0] + 1)], points[static_cast<size_t> (lower[1] + 1)] };
         const Double2 span = upperDb - lowerDb;
-        const lanes::Mask2 spanned = span > coincidentPointsDb;
+        const lanes::Mask2 spanned = span > VcaColour::coincidentPointsDb;
         const Double2 w = lanes::select (spanned, (g - lowerDb) / lanes::select (spanned, span, lanes::both (1.0)), Double2 {});
         const lanes::Mask2 blend = w != 0.0;
         const int blendBits = lanes::laneBits (blend);

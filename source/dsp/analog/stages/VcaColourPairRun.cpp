@@ -24,8 +24,6 @@ namespace
 {
 constexpr int samplesPerStep = 4;
 constexpr int curveCount = VcaTableSet::gainReductionPointCount;
-constexpr double coincidentPointsDb = 1e-9;
-constexpr double adaaMinimumStep = 1e-4;
 
 struct Index8
 {
@@ -108,19 +106,21 @@ private:
     return lower;
 }
 
-[[LX_EIGHT_LANES]] inline std::array<long long, 2> lastPair (Index8 x) noexcept
+// Lanes 6 and 7: what the last sample of a and of b gave.
+[[LX_EIGHT_LANES]] inline std::array<long long, 2> lastLanes (Index8 x) noexcept
 {
     std::array<long long, 2> pair;
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (pair.data()), _mm256_extracti128_si256 (x.hi, 1));
     return pair;
 }
 
-[[LX_EIGHT_LANES]] inline std::array<double, 2> lastPairOf (Double8 x) noexcept
+[[LX_EIGHT_LANES]] inline std::array<double, 2> lastLanes (Double8 x) noexcept
 {
     std::array<double, 2> pair;
     _mm_storeu_pd (pair.data(), eight::lastPair (x));
     return pair;
 }
+
 // The pair one sample at a time: the rare branches, the end of a run, and a
 // processor without AVX2.
 void processInTwoLanes (VcaColour& a, VcaColour& b, float* audioA, float* audioB, const float* gainDbA, const float* gainDbB,
@@ -158,7 +158,7 @@ void processInTwoLanes (VcaColour& a, VcaColour& b, float* audioA, float* audioB
             g = eight::select (eight::compare<_CMP_GT_OQ> (g, lastPointDb), lastPointDb, g);
             const Double8 positionNow = curves.positionOf (input), positionBefore = curves.positionOf (before);
             const auto common = eight::compare<_CMP_LE_OQ> (eight::abs (input), range)
-                              & eight::compare<_CMP_GT_OQ> (eight::abs (step), eight::both (adaaMinimumStep))
+                              & eight::compare<_CMP_GT_OQ> (eight::abs (step), eight::both (VcaColour::adaaMinimumStep))
                               & eight::compare<_CMP_ORD_Q> (g, g) & curves.inside (positionNow) & curves.inside (positionBefore);
             if (eight::laneBits (common) != 0xff) [[unlikely]]
             {
@@ -176,7 +176,7 @@ void processInTwoLanes (VcaColour& a, VcaColour& b, float* audioA, float* audioB
             {
                 const Double8 lowerDb = gather (pointsDb.data(), lower), upperDb = gather (pointsDb.data(), upper);
                 const Double8 span = upperDb - lowerDb;
-                const auto spanned = eight::compare<_CMP_GT_OQ> (span, eight::both (coincidentPointsDb));
+                const auto spanned = eight::compare<_CMP_GT_OQ> (span, eight::both (VcaColour::coincidentPointsDb));
                 w = eight::select (spanned, (g - lowerDb) / span, eight::zero());
             }
             const auto blend = eight::compare<_CMP_NEQ_UQ> (w, eight::zero());
@@ -199,8 +199,8 @@ void processInTwoLanes (VcaColour& a, VcaColour& b, float* audioA, float* audioB
                                  audioA + i, audioB + i);
 
             // What each stage keeps of its last sample.
-            const auto lastInput = lastPairOf (input), lastBelow = lastPairOf (belowNow), lastAbove = lastPairOf (aboveNow);
-            const auto lastLower = lastPair (lower);
+            const auto lastInput = lastLanes (input), lastBelow = lastLanes (belowNow), lastAbove = lastLanes (aboveNow);
+            const auto lastLower = lastLanes (lower);
             for (std::size_t c = 0; c < 2; ++c)
             {
                 VcaColour& stage = *stages[c];
