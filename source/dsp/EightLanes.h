@@ -96,11 +96,51 @@ template <int predicate>
 // Lanes 6 and 7: the last sample of a and of b.
 [[LX_EIGHT_LANES]] inline __m128d lastPair (Double8 x) noexcept { return _mm256_extractf128_pd (x.hi, 1); }
 
-// points[index] and points[index + 1] for each lane's index.
-[[LX_EIGHT_LANES]] inline void gatherNeighbours (const double* points, __m128i indexLo, __m128i indexHi, Double8& below,
-                                                 Double8& above) noexcept
+// Whole numbers in eight 64-bit lanes, two AVX2 registers.
+struct Index8
 {
-    below = { _mm256_i32gather_pd (points, indexLo, 8), _mm256_i32gather_pd (points, indexHi, 8) };
-    above = { _mm256_i32gather_pd (points + 1, indexLo, 8), _mm256_i32gather_pd (points + 1, indexHi, 8) };
+    __m256i lo, hi;
+};
+
+[[LX_EIGHT_LANES]] inline Index8 indexZero() noexcept { return { _mm256_setzero_si256(), _mm256_setzero_si256() }; }
+[[LX_EIGHT_LANES]] inline Index8 operator+ (Index8 a, Index8 b) noexcept
+{
+    return { _mm256_add_epi64 (a.lo, b.lo), _mm256_add_epi64 (a.hi, b.hi) };
+}
+
+// base[index] for each lane's index.
+[[LX_EIGHT_LANES]] inline Double8 gather (const double* base, Index8 index) noexcept
+{
+    return { _mm256_i64gather_pd (base, index.lo, 8), _mm256_i64gather_pd (base, index.hi, 8) };
+}
+[[LX_EIGHT_LANES]] inline Index8 gather (const long long* base, Index8 index) noexcept
+{
+    return { _mm256_i64gather_epi64 (base, index.lo, 8), _mm256_i64gather_epi64 (base, index.hi, 8) };
+}
+
+// A curve of evenly spaced points read with linear interpolation, as
+// TransferCurveReader reads it, at positions inside it (0 < position <
+// its last point): between points[i] and the next, i the position's whole
+// part.
+[[LX_EIGHT_LANES]] inline Double8 interpolate (Double8 below, Double8 above, Double8 position, __m128i wholeLo, __m128i wholeHi) noexcept
+{
+    const Double8 weight = position - Double8 { _mm256_cvtepi32_pd (wholeLo), _mm256_cvtepi32_pd (wholeHi) };
+    return below + (above - below) * weight;
+}
+
+[[LX_EIGHT_LANES]] inline Double8 readCurve (const double* points, Double8 position) noexcept
+{
+    const __m128i wholeLo = _mm256_cvttpd_epi32 (position.lo), wholeHi = _mm256_cvttpd_epi32 (position.hi);
+    const Double8 below { _mm256_i32gather_pd (points, wholeLo, 8), _mm256_i32gather_pd (points, wholeHi, 8) };
+    const Double8 above { _mm256_i32gather_pd (points + 1, wholeLo, 8), _mm256_i32gather_pd (points + 1, wholeHi, 8) };
+    return interpolate (below, above, position, wholeLo, wholeHi);
+}
+
+// The same where each lane reads its own curve, start points from points.
+[[LX_EIGHT_LANES]] inline Double8 readCurve (const double* points, Index8 start, Double8 position) noexcept
+{
+    const __m128i wholeLo = _mm256_cvttpd_epi32 (position.lo), wholeHi = _mm256_cvttpd_epi32 (position.hi);
+    const Index8 index = start + Index8 { _mm256_cvtepi32_epi64 (wholeLo), _mm256_cvtepi32_epi64 (wholeHi) };
+    return interpolate (gather (points, index), gather (points + 1, index), position, wholeLo, wholeHi);
 }
 } // namespace eight

@@ -110,7 +110,7 @@ private:
 
     void advanceGenerators (StripChunk& c, int n) noexcept;
     void smoothGains (StripChunk& c, int n) noexcept;
-    void advanceToneAndNoise (StripChunk& c, int n) noexcept;
+    void advanceToneNoiseAndHiss (StripChunk& c, int n) noexcept;
     void readInput (StripChunk& c, const float* input, int n) noexcept;
     void readSamples (StripChunk& c, const float* input, int n) noexcept;
     void runLineAmp (StripChunk& c, int n) noexcept;

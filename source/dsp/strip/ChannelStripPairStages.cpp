@@ -257,10 +257,10 @@ void ChannelStrip::advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, Chann
     const bool inStep = dsp::sameBits (a.toneOscPhase, b.toneOscPhase) && dsp::sameBits (a.toneOscIncrement, b.toneOscIncrement)
                      && a.tonePhasor.sameBitsAs (b.tonePhasor) && a.noiseSeed == b.noiseSeed && a.hissSeed == b.hissSeed
                      && dsp::sameBits (a.hissLowpass, b.hissLowpass) && dsp::sameBits (a.hissLowpassCoeff, b.hissLowpassCoeff);
-    a.advanceToneAndNoise (ca, n);
+    a.advanceToneNoiseAndHiss (ca, n);
     if (! inStep)
     {
-        b.advanceToneAndNoise (cb, n);
+        b.advanceToneNoiseAndHiss (cb, n);
         return;
     }
     std::copy_n (ca.tone.begin(), n, cb.tone.begin());

@@ -121,7 +121,7 @@ void ChannelStrip::runMicAmp (StripChunk& c, int n) noexcept
 void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
 {
     smoothGains (c, n);
-    advanceToneAndNoise (c, n);
+    advanceToneNoiseAndHiss (c, n);
 }
 
 void ChannelStrip::smoothGains (StripChunk& c, int n) noexcept
@@ -142,7 +142,7 @@ void ChannelStrip::smoothGains (StripChunk& c, int n) noexcept
     trimGain = trim;
 }
 
-void ChannelStrip::advanceToneAndNoise (StripChunk& c, int n) noexcept
+void ChannelStrip::advanceToneNoiseAndHiss (StripChunk& c, int n) noexcept
 {
     float phase = toneOscPhase;
     SinePhasor phasor = tonePhasor;

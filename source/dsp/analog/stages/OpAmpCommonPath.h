@@ -43,12 +43,7 @@ public:
     // The curve's antiderivative at inputs inside it.
     [[LX_EIGHT_LANES]] Double8 antiderivativeAt (Double8 volts) const noexcept
     {
-        const Double8 position = positionOf (volts);
-        const __m128i indexLo = _mm256_cvttpd_epi32 (position.lo), indexHi = _mm256_cvttpd_epi32 (position.hi);
-        const Double8 weight = position - Double8 { _mm256_cvtepi32_pd (indexLo), _mm256_cvtepi32_pd (indexHi) };
-        Double8 below, above;
-        eight::gatherNeighbours (points, indexLo, indexHi, below, above);
-        return below + (above - below) * weight;
+        return eight::readCurve (points, positionOf (volts));
     }
 
     // The shaped output as a sample, before the DC blocker and the denormal

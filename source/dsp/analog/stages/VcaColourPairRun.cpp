@@ -19,31 +19,13 @@
 #include <cstdint>
 
 using eight::Double8;
+using eight::Index8;
+using eight::gather;
 
 namespace
 {
 constexpr int samplesPerStep = 4;
 constexpr int curveCount = VcaTableSet::gainReductionPointCount;
-
-struct Index8
-{
-    __m256i lo, hi;
-};
-
-[[LX_EIGHT_LANES]] inline Index8 operator+ (Index8 a, Index8 b) noexcept
-{
-    return { _mm256_add_epi64 (a.lo, b.lo), _mm256_add_epi64 (a.hi, b.hi) };
-}
-
-[[LX_EIGHT_LANES]] inline Double8 gather (const double* base, Index8 index) noexcept
-{
-    return { _mm256_i64gather_pd (base, index.lo, 8), _mm256_i64gather_pd (base, index.hi, 8) };
-}
-
-[[LX_EIGHT_LANES]] inline Index8 gather (const long long* base, Index8 index) noexcept
-{
-    return { _mm256_i64gather_epi64 (base, index.lo, 8), _mm256_i64gather_epi64 (base, index.hi, 8) };
-}
 
 // The curves of one stage's set in eight lanes: they share one layout, so an
 // input lies at the same position on each, and a curve is reached from the
@@ -77,14 +59,7 @@ public:
     [[LX_EIGHT_LANES]] Index8 startsOf (Index8 curve) const noexcept { return gather (starts.data(), curve); }
 
     // Each lane's curve (from startsOf) read at a position inside it.
-    [[LX_EIGHT_LANES]] Double8 read (Index8 start, Double8 position) const noexcept
-    {
-        const __m128i truncatedLo = _mm256_cvttpd_epi32 (position.lo), truncatedHi = _mm256_cvttpd_epi32 (position.hi);
-        const Double8 weight = position - Double8 { _mm256_cvtepi32_pd (truncatedLo), _mm256_cvtepi32_pd (truncatedHi) };
-        const Index8 index = start + Index8 { _mm256_cvtepi32_epi64 (truncatedLo), _mm256_cvtepi32_epi64 (truncatedHi) };
-        const Double8 below = gather (points, index), above = gather (points + 1, index);
-        return below + (above - below) * weight;
-    }
+    [[LX_EIGHT_LANES]] Double8 read (Index8 start, Double8 position) const noexcept { return eight::readCurve (points, start, position); }
 
 private:
     const double* points;
@@ -96,7 +71,7 @@ private:
 // change g (0 .. the last point): how many inner points lie below it.
 [[LX_EIGHT_LANES]] inline Index8 lowerCurve (Double8 g, const std::array<double, curveCount>& pointsDb) noexcept
 {
-    Index8 lower { _mm256_setzero_si256(), _mm256_setzero_si256() };
+    Index8 lower = eight::indexZero();
     for (std::size_t k = 1; k + 1 < pointsDb.size(); ++k)
     {
         const eight::Mask8 above = eight::compare<_CMP_GT_OQ> (g, eight::both (pointsDb[k]));
@@ -169,7 +144,7 @@ void processInTwoLanes (VcaColour& a, VcaColour& b, float* audioA, float* audioB
             // No gain change in any lane (the dynamics off or at rest): the
             // first curve alone, as below with a weight of 0.
             const bool firstCurveOnly = eight::laneBits (eight::compare<_CMP_EQ_OQ> (g, firstPointDb)) == 0xff;
-            const Index8 lower = firstCurveOnly ? Index8 { _mm256_setzero_si256(), _mm256_setzero_si256() } : lowerCurve (g, pointsDb);
+            const Index8 lower = firstCurveOnly ? eight::indexZero() : lowerCurve (g, pointsDb);
             const Index8 upper = lower + Index8 { _mm256_set1_epi64x (1), _mm256_set1_epi64x (1) };
             Double8 w = eight::zero();
             if (! firstCurveOnly)
