@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <iterator>
 #include <cstdio>
 #include <numbers>
 #include <vector>
@@ -70,4 +71,46 @@ TEST (HalfBand, ClearRestoresTheImpulseResponse)
     const auto reference = measureImpulseResponse();
     for (int n = 0; n < 64; ++n)
         EXPECT_EQ (filter.process (n == 0 ? 1.0 : 0.0), reference[static_cast<size_t> (n)]) << "sample " << n;
+}
+
+// Two filters in lanes, staggered or not, give each filter exactly what it
+// gives alone, across block lengths around where the staggering starts and
+// with the state carried from each block to the next.
+TEST (HalfBand, PairGivesEachFilterWhatItGivesAlone)
+{
+    EllipticHalfBand aloneA, aloneB, pairedA, pairedB;
+    const int lengths[] { 1, 4, 5, 8, 15, 16, 17, 40, 256, 3 };
+    int position = 0;
+    for (int block = 0; block < 40; ++block)
+    {
+        const int n = lengths[block % std::size (lengths)];
+        const bool zeroPhases = block % 2 == 1;
+        const int count = zeroPhases ? 2 * n : n;
+        std::vector<double> a (static_cast<size_t> (count)), b (a.size());
+        std::vector<lanes::Double2> paired (a.size());
+        for (int i = 0; i < count; ++i, ++position)
+        {
+            // Loud noise in one filter, a quiet sine in the other.
+            a[static_cast<size_t> (i)] = static_cast<double> ((position * 104729) % 17 - 8);
+            b[static_cast<size_t> (i)] = 1e-3 * std::sin (0.01 * position);
+            paired[static_cast<size_t> (i)] = lanes::Double2 { a[static_cast<size_t> (i)], b[static_cast<size_t> (i)] };
+        }
+        if (zeroPhases)
+        {
+            aloneA.processSampleAndZeroPairs (a.data(), n);
+            aloneB.processSampleAndZeroPairs (b.data(), n);
+            EllipticHalfBand::processSampleAndZeroPairs (pairedA, pairedB, paired.data(), n);
+        }
+        else
+        {
+            aloneA.processBlock (a.data(), n);
+            aloneB.processBlock (b.data(), n);
+            EllipticHalfBand::processBlock (pairedA, pairedB, paired.data(), n);
+        }
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            ASSERT_EQ (a[i], paired[i][0]) << "block " << block << " of " << n << ", sample " << i;
+            ASSERT_EQ (b[i], paired[i][1]) << "block " << block << " of " << n << ", sample " << i;
+        }
+    }
 }

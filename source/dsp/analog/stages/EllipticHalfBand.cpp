@@ -1,5 +1,6 @@
 #include "EllipticHalfBand.h"
 
+#include "dsp/EightLanes.h"
 #include "dsp/strip/BiquadPair.h"
 
 #include <cstddef>
@@ -96,8 +97,12 @@ void storePairs (const SectionPairs& pairs, std::array<Biquad, 5>& a, std::array
 }
 } // namespace
 
+bool EllipticHalfBand::canStagger (int count) noexcept { return count >= minimumStaggered && eight::hasEightLanes(); }
+
 void EllipticHalfBand::processBlock (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples, int count) noexcept
 {
+    if (canStagger (count))
+        return processBlockStaggered (a, b, samples, count);
     auto s = loadPairs (a.sections, b.sections);
     for (int i = 0; i < count; ++i)
     {
@@ -109,8 +114,17 @@ void EllipticHalfBand::processBlock (EllipticHalfBand& a, EllipticHalfBand& b, l
     storePairs (s, a.sections, b.sections);
 }
 
+// Staggered, the zero phases go through the sections as inputs of 0. The
+// products with the zero are exactly 0, so every value is the same; only an
+// output of exactly 0 may come out with the other sign.
 void EllipticHalfBand::processSampleAndZeroPairs (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples, int pairs) noexcept
 {
+    if (canStagger (2 * pairs))
+    {
+        for (int i = 0; i < pairs; ++i)
+            samples[2 * i + 1] = lanes::Double2 {};
+        return processBlockStaggered (a, b, samples, 2 * pairs);
+    }
     auto s = loadPairs (a.sections, b.sections);
     for (int i = 0; i < pairs; ++i)
     {

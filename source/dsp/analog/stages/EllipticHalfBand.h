@@ -25,9 +25,15 @@ public:
 
     // processBlock and processSampleAndZeroPairs for two filters at once,
     // filter a in the first lane of every sample and filter b in the second.
+    // Where the processor has AVX2, longer blocks run with the sections
+    // staggered (see EllipticHalfBandStaggered.cpp).
     static void processBlock (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples, int count) noexcept;
     static void processSampleAndZeroPairs (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples, int pairs) noexcept;
 
 private:
+    static constexpr int minimumStaggered = 16; // shorter blocks do not repay the way in and out
+    static bool canStagger (int count) noexcept;
+    static void processBlockStaggered (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples, int count) noexcept;
+
     std::array<Biquad, 5> sections;
 };
