@@ -15,7 +15,7 @@ struct SectionCoefficients
 // Five second-order sections of the elliptic design (a0 = 1); the first
 // carries the overall gain, the others place their zeros on the unit circle
 // in the stopband.
-constexpr std::array<SectionCoefficients, 5> halfBandSections { {
+constexpr std::array<SectionCoefficients, EllipticHalfBand::sectionCount> halfBandSections { {
     { 0.01353226862496, 0.02428624281601, 0.01353226862496, -0.7376287373048, 0.1867022128456 },
     { 1.0, 0.8770500270733, 1.0, -0.5766676138656, 0.4340984170267 },
     { 1.0, 0.276801040231, 1.0, -0.4091842374924, 0.6957317118635 },
@@ -83,14 +83,15 @@ void EllipticHalfBand::processSampleAndZeroPairs (double* samples, int pairs) no
 
 namespace
 {
-using SectionPairs = std::array<BiquadPair, 5>;
+using Sections = EllipticHalfBand::Sections;
+using SectionPairs = std::array<BiquadPair, EllipticHalfBand::sectionCount>;
 
-SectionPairs loadPairs (const std::array<Biquad, 5>& a, const std::array<Biquad, 5>& b) noexcept
+SectionPairs loadPairs (const Sections& a, const Sections& b) noexcept
 {
     return { { { a[0], b[0] }, { a[1], b[1] }, { a[2], b[2] }, { a[3], b[3] }, { a[4], b[4] } } };
 }
 
-void storePairs (const SectionPairs& pairs, std::array<Biquad, 5>& a, std::array<Biquad, 5>& b) noexcept
+void storePairs (const SectionPairs& pairs, Sections& a, Sections& b) noexcept
 {
     for (std::size_t k = 0; k < pairs.size(); ++k)
         pairs[k].storeStates (a[k], b[k]);

@@ -11,6 +11,9 @@
 class EllipticHalfBand
 {
 public:
+    static constexpr int sectionCount = 5; // second-order sections in series
+    using Sections = std::array<Biquad, sectionCount>;
+
     EllipticHalfBand() noexcept;
 
     void clear() noexcept;
@@ -35,5 +38,5 @@ private:
     static bool canStagger (int count) noexcept;
     static void processBlockStaggered (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples, int count) noexcept;
 
-    std::array<Biquad, 5> sections;
+    Sections sections;
 };

@@ -14,10 +14,11 @@
 
 namespace
 {
-constexpr int sectionCount = 5;
+constexpr int sectionCount = EllipticHalfBand::sectionCount;
 constexpr int lead = sectionCount - 1; // samples the first section runs ahead of the last
+static_assert (sectionCount == 5, "the lanes below hold sections 0-1, 2-3 and 4");
 
-using Sections = std::array<Biquad, sectionCount>;
+using Sections = EllipticHalfBand::Sections;
 using Double4 = double __attribute__ ((vector_size (32)));
 
 // One Biquad::process per lane, on lanes of any width.
