@@ -122,6 +122,7 @@ private:
     void applyDynamicsGain (StripChunk& c, int from, int n) noexcept;
     void applyVcaColour (StripChunk& c, int from, int n) noexcept;
     void followMakeup (StripChunk& c, int from, int n) noexcept;
+    bool makeupAtRest (const StripChunk& c, int from, int n) const noexcept;
     void applyMakeup (StripChunk& c, int from, int n) noexcept;
     void equaliseAudio (StripChunk& c, int from, int n) noexcept;
     void runEqAmp (StripChunk& c, int from, int n) noexcept;

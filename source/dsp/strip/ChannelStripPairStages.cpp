@@ -174,7 +174,7 @@ void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip
 // As followMakeup, lane by lane where both strips follow.
 void ChannelStrip::followMakeupPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
 {
-    if (! a.settings.compAuto || ! b.settings.compAuto)
+    if (! a.settings.compAuto || ! b.settings.compAuto || (a.makeupAtRest (ca, 0, n) && b.makeupAtRest (cb, 0, n)))
     {
         a.followMakeup (ca, 0, n);
         b.followMakeup (cb, 0, n);

@@ -43,6 +43,11 @@ float sanitiseInput (float x) noexcept
 
 std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
 
+bool allZero (const StripChunk::Lane& values, int from, int n) noexcept
+{
+    return std::all_of (values.begin() + from, values.begin() + from + n, [] (float x) { return x == 0.0f; });
+}
+
 // One sample through the transformer core and the low-pass after it; returns
 // the low-pass's output.
 float stepTransformer (TransformerModel& core, float& lowpass, float lowpassCoeff, float x) noexcept
@@ -292,6 +297,12 @@ void ChannelStrip::followMakeup (StripChunk& c, int from, int n) noexcept
 {
     if (! settings.compAuto)
         return;
+    if (makeupAtRest (c, from, n))
+    {
+        std::fill_n (c.appliedCompDb.begin() + from, n, 0.0f + settings.compMkp);
+        outputSide.autoGainDb = 0.0f;
+        return;
+    }
     float gainDb = outputSide.autoGainDb;
     for (int i = from; i < from + n; ++i)
     {
@@ -301,6 +312,13 @@ void ChannelStrip::followMakeup (StripChunk& c, int from, int n) noexcept
         c.appliedCompDb[at (i)] = gainDb + settings.compMkp; // the makeup in dB from here on
     }
     outputSide.autoGainDb = gainDb;
+}
+
+// No reduction to follow and none followed (the usual case with the
+// compressor off): every step of followMakeup then gives exactly 0.
+bool ChannelStrip::makeupAtRest (const StripChunk& c, int from, int n) const noexcept
+{
+    return outputSide.autoGainDb == 0.0f && allZero (c.appliedCompDb, from, n);
 }
 
 void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
@@ -313,7 +331,7 @@ void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
     }
     // At 0 dB the gain is exactly 1 (the usual case with the compressor
     // off): nothing to multiply.
-    if (std::all_of (c.appliedCompDb.begin() + from, c.appliedCompDb.begin() + from + n, [] (float db) { return db == 0.0f; }))
+    if (allZero (c.appliedCompDb, from, n))
         return;
     StripChunk::Lane gains;
     dsp::gainsOfDb (c.appliedCompDb.data() + from, gains.data() + from, n);
