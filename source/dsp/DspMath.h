@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <type_traits>
@@ -31,6 +33,26 @@ bool sameBits (const T& x, const T& y) noexcept
 {
     static_assert (std::is_arithmetic_v<T>);
     return std::memcmp (&x, &y, sizeof (T)) == 0;
+}
+
+// Whether each of n values is 0 (of either sign), and whether each is finite.
+// Both read every value instead of stopping at the first that fails, so that
+// the compiler can test several at a time.
+inline bool allZero (const float* values, int n) noexcept
+{
+    uint32_t magnitudeBits = 0;
+    for (int i = 0; i < n; ++i)
+        magnitudeBits |= std::bit_cast<uint32_t> (values[i]) & 0x7fffffffu;
+    return magnitudeBits == 0;
+}
+
+inline bool allFinite (const float* values, int n) noexcept
+{
+    constexpr uint32_t exponentBits = 0x7f800000u; // all set: infinite or NaN
+    uint32_t anyNotFinite = 0;
+    for (int i = 0; i < n; ++i)
+        anyNotFinite |= static_cast<uint32_t> ((std::bit_cast<uint32_t> (values[i]) & exponentBits) == exponentBits);
+    return anyNotFinite == 0;
 }
 
 // A one-pole coefficient that was set as a value per sample at 48 kHz, for

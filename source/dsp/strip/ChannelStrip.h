@@ -123,6 +123,7 @@ private:
     void applyVcaColour (StripChunk& c, int from, int n) noexcept;
     void followMakeup (StripChunk& c, int from, int n) noexcept;
     bool makeupAtRest (const StripChunk& c, int from, int n) const noexcept;
+    void holdMakeupAtRest (StripChunk& c, int from, int n) noexcept;
     void applyMakeup (StripChunk& c, int from, int n) noexcept;
     void equaliseAudio (StripChunk& c, int from, int n) noexcept;
     void runEqAmp (StripChunk& c, int from, int n) noexcept;

@@ -174,10 +174,16 @@ void ChannelStrip::applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip
 // As followMakeup, lane by lane where both strips follow.
 void ChannelStrip::followMakeupPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
 {
-    if (! a.settings.compAuto || ! b.settings.compAuto || (a.makeupAtRest (ca, 0, n) && b.makeupAtRest (cb, 0, n)))
+    if (! a.settings.compAuto || ! b.settings.compAuto)
     {
         a.followMakeup (ca, 0, n);
         b.followMakeup (cb, 0, n);
+        return;
+    }
+    if (a.makeupAtRest (ca, 0, n) && b.makeupAtRest (cb, 0, n))
+    {
+        a.holdMakeupAtRest (ca, 0, n);
+        b.holdMakeupAtRest (cb, 0, n);
         return;
     }
     const Float2 coeff { a.autoGainCoeff, b.autoGainCoeff }, makeupDb { a.settings.compMkp, b.settings.compMkp };

@@ -43,11 +43,6 @@ float sanitiseInput (float x) noexcept
 
 std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
 
-bool allZero (const StripChunk::Lane& values, int from, int n) noexcept
-{
-    return std::all_of (values.begin() + from, values.begin() + from + n, [] (float x) { return x == 0.0f; });
-}
-
 // One sample through the transformer core and the low-pass after it; returns
 // the low-pass's output.
 float stepTransformer (TransformerModel& core, float& lowpass, float lowpassCoeff, float x) noexcept
@@ -276,7 +271,7 @@ void ChannelStrip::processOutputStages (StripChunk& c, int from, int n) noexcept
 void ChannelStrip::applyDynamicsGain (StripChunk& c, int from, int n) noexcept
 {
     // With the compressor and the gate open, every gain change is 0 dB.
-    if (std::all_of (c.gainDb.begin() + from, c.gainDb.begin() + from + n, [] (float db) { return db == 0.0f; }))
+    if (dsp::allZero (c.gainDb.data() + from, n))
         return;
     StripChunk::Lane gains;
     dsp::gainsOfDb (c.gainDb.data() + from, gains.data() + from, n);
@@ -298,11 +293,7 @@ void ChannelStrip::followMakeup (StripChunk& c, int from, int n) noexcept
     if (! settings.compAuto)
         return;
     if (makeupAtRest (c, from, n))
-    {
-        std::fill_n (c.appliedCompDb.begin() + from, n, 0.0f + settings.compMkp);
-        outputSide.autoGainDb = 0.0f;
-        return;
-    }
+        return holdMakeupAtRest (c, from, n);
     float gainDb = outputSide.autoGainDb;
     for (int i = from; i < from + n; ++i)
     {
@@ -318,7 +309,13 @@ void ChannelStrip::followMakeup (StripChunk& c, int from, int n) noexcept
 // compressor off): every step of followMakeup then gives exactly 0.
 bool ChannelStrip::makeupAtRest (const StripChunk& c, int from, int n) const noexcept
 {
-    return outputSide.autoGainDb == 0.0f && allZero (c.appliedCompDb, from, n);
+    return outputSide.autoGainDb == 0.0f && dsp::allZero (c.appliedCompDb.data() + from, n);
+}
+
+void ChannelStrip::holdMakeupAtRest (StripChunk& c, int from, int n) noexcept
+{
+    std::fill_n (c.appliedCompDb.begin() + from, n, 0.0f + settings.compMkp);
+    outputSide.autoGainDb = 0.0f;
 }
 
 void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
@@ -331,7 +328,7 @@ void ChannelStrip::applyMakeup (StripChunk& c, int from, int n) noexcept
     }
     // At 0 dB the gain is exactly 1 (the usual case with the compressor
     // off): nothing to multiply.
-    if (allZero (c.appliedCompDb, from, n))
+    if (dsp::allZero (c.appliedCompDb.data() + from, n))
         return;
     StripChunk::Lane gains;
     dsp::gainsOfDb (c.appliedCompDb.data() + from, gains.data() + from, n);

@@ -1,5 +1,7 @@
 #include "ProcessStrips.h"
 
+#include "dsp/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -51,7 +53,7 @@ void linkToPartner (StripRun* runs, int count, int index, int n) noexcept
 
 bool allFinite (const StripChunk& c, int n) noexcept
 {
-    return std::all_of (c.audio.begin(), c.audio.begin() + n, [] (float y) { return std::isfinite (y); });
+    return dsp::allFinite (c.audio.data(), n);
 }
 
 // A run in which some output was not finite: the per-sample path restarts
