@@ -110,6 +110,7 @@ private:
 
     void advanceGenerators (StripChunk& c, int n) noexcept;
     void smoothGains (StripChunk& c, int n) noexcept;
+    bool gainsAtTargets() const noexcept;
     void advanceToneNoiseAndHiss (StripChunk& c, int n) noexcept;
     void readInput (StripChunk& c, const float* input, int n) noexcept;
     void readSamples (StripChunk& c, const float* input, int n) noexcept;
@@ -133,6 +134,8 @@ private:
     // The same stages for two strips at once, side by side in two lanes
     // where their switches agree (see ChannelStripPairStages.cpp).
     static void advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void smoothGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
+    static void advanceToneNoiseAndHissPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void filterAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;

@@ -236,9 +236,22 @@ void ChannelStrip::processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, 
     applyGains (cb.audio, cb.trimGain, n);
 }
 
-// The gain smoothers in lanes. Strips prepared alike run the same tone, noise
-// and hiss generators: while their states agree to the bit, b takes a's.
+// The gain smoothers, in lanes unless both strips' gains rest at their
+// targets, and then the generators.
 void ChannelStrip::advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
+    if (a.gainsAtTargets() && b.gainsAtTargets())
+    {
+        a.smoothGains (ca, n);
+        b.smoothGains (cb, n);
+    }
+    else
+        smoothGainsPair (a, ca, b, cb, n);
+    advanceToneNoiseAndHissPair (a, ca, b, cb, n);
+}
+
+// As smoothGains, lane by lane.
+void ChannelStrip::smoothGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
 {
     const Float2 k { a.smoothingCoeff, b.smoothingCoeff };
     const Float2 inputTarget { a.inputGainTarget, b.inputGainTarget }, faderTarget { a.faderGainTarget, b.faderGainTarget },
@@ -259,7 +272,12 @@ void ChannelStrip::advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, Chann
     b.faderGain = fader[1];
     a.trimGain = trim[0];
     b.trimGain = trim[1];
+}
 
+// Strips prepared alike run the same tone, noise and hiss generators: while
+// their states agree to the bit, b takes a's.
+void ChannelStrip::advanceToneNoiseAndHissPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
+{
     const bool inStep = dsp::sameBits (a.toneOscPhase, b.toneOscPhase) && dsp::sameBits (a.toneOscIncrement, b.toneOscIncrement)
                      && a.tonePhasor.sameBitsAs (b.tonePhasor) && a.noiseSeed == b.noiseSeed && a.hissSeed == b.hissSeed
                      && dsp::sameBits (a.hissLowpass, b.hissLowpass) && dsp::sameBits (a.hissLowpassCoeff, b.hissLowpassCoeff);

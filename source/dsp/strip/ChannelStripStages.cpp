@@ -124,10 +124,27 @@ void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
     advanceToneNoiseAndHiss (c, n);
 }
 
+bool ChannelStrip::gainsAtTargets() const noexcept
+{
+    return inputGain == inputGainTarget && faderGain == faderGainTarget && trimGain == trimGainTarget;
+}
+
 void ChannelStrip::smoothGains (StripChunk& c, int n) noexcept
 {
     const float k = smoothingCoeff;
     float input = inputGain, fader = faderGain, trim = trimGain;
+    if (n > 0 && gainsAtTargets())
+    {
+        // At its target a smoother stays exactly there (its first step turns
+        // a -0 into 0), so one step gives the whole run.
+        input += (inputGainTarget - input) * k;
+        fader += (faderGainTarget - fader) * k;
+        trim += (trimGainTarget - trim) * k;
+        std::fill_n (c.inputGain.begin(), n, input);
+        std::fill_n (c.faderGain.begin(), n, fader);
+        std::fill_n (c.trimGain.begin(), n, trim);
+        n = 0;
+    }
     for (int i = 0; i < n; ++i)
     {
         input += (inputGainTarget - input) * k;
