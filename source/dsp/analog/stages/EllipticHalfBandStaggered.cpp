@@ -8,7 +8,6 @@
 #include "EllipticHalfBand.h"
 
 #include "dsp/EightLanes.h"
-#include "dsp/strip/BiquadPair.h"
 
 #include <cstddef>
 
@@ -63,57 +62,72 @@ struct SectionLanes
     }
 }
 
-// Section k of both filters over samples from..to - 1, in place.
-void runSection (Sections& a, Sections& b, std::size_t k, lanes::Double2* samples, int from, int to) noexcept
+// The five sections of both filters in their lanes, with the outputs they
+// gave at the step before.
+struct Pipeline
 {
-    BiquadPair section (a[k], b[k]);
-    for (int i = from; i < to; ++i)
-        samples[i] = section.process (samples[i]);
-    section.storeStates (a[k], b[k]);
-}
+    SectionLanes<Double4> first, middle; // sections 0 and 1, 2 and 3
+    SectionLanes<lanes::Double2> last;   // section 4
+    Double4 firstOut {}, middleOut {};
+
+    // Section 0 takes x, each other section the output of the one before;
+    // returns the last section's output.
+    [[LX_EIGHT_LANES]] lanes::Double2 step (lanes::Double2 x) noexcept
+    {
+        const Double4 firstIn = _mm256_insertf128_pd (_mm256_castpd128_pd256 (x), _mm256_castpd256_pd128 (firstOut), 1);
+        const Double4 middleIn = _mm256_permute2f128_pd (firstOut, middleOut, 0x21);
+        const lanes::Double2 lastIn = _mm256_extractf128_pd (middleOut, 1);
+        firstOut = first.process (firstIn);
+        middleOut = middle.process (middleIn);
+        return last.process (lastIn);
+    }
+
+    // The same where only sections from to to (inclusive) have an input: the
+    // others keep their states, and their outputs go to no section that
+    // has one at the next step.
+    [[LX_EIGHT_LANES]] lanes::Double2 stepSome (lanes::Double2 x, int from, int to) noexcept
+    {
+        const SectionLanes<Double4> firstBefore = first, middleBefore = middle;
+        const SectionLanes<lanes::Double2> lastBefore = last;
+        const lanes::Double2 y = step (x);
+        keepIdle (first, firstBefore, Double4 { 0, 0, 1, 1 }, from, to);
+        keepIdle (middle, middleBefore, Double4 { 2, 2, 3, 3 }, from, to);
+        keepIdle (last, lastBefore, lanes::Double2 { 4, 4 }, from, to);
+        return y;
+    }
+
+    template <typename V>
+    [[LX_EIGHT_LANES]] static void keepIdle (SectionLanes<V>& lanes, const SectionLanes<V>& before, V section, int from, int to) noexcept
+    {
+        const auto busy = (section >= static_cast<double> (from)) & (section <= static_cast<double> (to));
+        lanes.s1 = busy ? lanes.s1 : before.s1;
+        lanes.s2 = busy ? lanes.s2 : before.s2;
+    }
+};
 } // namespace
 
 [[gnu::target ("avx2")]] void EllipticHalfBand::processBlockStaggered (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples,
                                                                       int count) noexcept
 {
-    // The way in: section k runs ahead to sample lead - 1 - k, so that every
-    // section has its first input waiting.
-    for (int k = 0; k < lead; ++k)
-        runSection (a.sections, b.sections, static_cast<std::size_t> (k), samples, 0, lead - k);
-
-    SectionLanes<Double4> first = loadFour (a.sections, b.sections, 0); // sections 0 and 1
-    SectionLanes<Double4> middle = loadFour (a.sections, b.sections, 2); // sections 2 and 3
     const Biquad &lastA = a.sections[4], &lastB = b.sections[4];
-    SectionLanes<lanes::Double2> last { { lastA.b0, lastB.b0 }, { lastA.b1, lastB.b1 }, { lastA.b2, lastB.b2 }, { lastA.a1, lastB.a1 },
-                                 { lastA.a2, lastB.a2 }, { lastA.s1, lastB.s1 }, { lastA.s2, lastB.s2 } };
+    Pipeline p { .first = loadFour (a.sections, b.sections, 0),
+                 .middle = loadFour (a.sections, b.sections, 2),
+                 .last = { { lastA.b0, lastB.b0 }, { lastA.b1, lastB.b1 }, { lastA.b2, lastB.b2 }, { lastA.a1, lastB.a1 },
+                           { lastA.a2, lastB.a2 }, { lastA.s1, lastB.s1 }, { lastA.s2, lastB.s2 } } };
 
-    // The outputs in flight: section 0's of sample lead - 1 down to section
-    // 3's of sample 0.
-    __m256d firstOut = _mm256_set_m128d (samples[lead - 2], samples[lead - 1]);
-    __m256d middleOut = _mm256_set_m128d (samples[lead - 4], samples[lead - 3]);
-    int t = lead;
-    for (; t < count; ++t)
-    {
-        const __m256d firstIn = _mm256_insertf128_pd (_mm256_castpd128_pd256 (samples[t]), _mm256_castpd256_pd128 (firstOut), 1);
-        const __m256d middleIn = _mm256_permute2f128_pd (firstOut, middleOut, 0x21);
-        const __m128d lastIn = _mm256_extractf128_pd (middleOut, 1);
-        firstOut = first.process (firstIn);
-        middleOut = middle.process (middleIn);
-        samples[t - lead] = last.process (lastIn);
-    }
+    // The way in: at step t, sections 0 to t have their first inputs.
+    for (int t = 0; t < lead; ++t)
+        p.stepSome (samples[t], 0, t);
+    for (int t = lead; t < count; ++t)
+        samples[t - lead] = p.step (samples[t]);
+    // The way out: at step t, sections t - count + 1 to the last have inputs left.
+    for (int t = count; t < count + lead; ++t)
+        samples[t - lead] = p.stepSome (lanes::Double2 {}, t - count + 1, sectionCount - 1);
 
-    storeFour (first, a.sections, b.sections, 0);
-    storeFour (middle, a.sections, b.sections, 2);
-    a.sections[4].s1 = last.s1[0];
-    b.sections[4].s1 = last.s1[1];
-    a.sections[4].s2 = last.s2[0];
-    b.sections[4].s2 = last.s2[1];
-
-    // The way out: each section after the first catches up with the end.
-    samples[t - 1] = _mm256_castpd256_pd128 (firstOut);
-    samples[t - 2] = _mm256_extractf128_pd (firstOut, 1);
-    samples[t - 3] = _mm256_castpd256_pd128 (middleOut);
-    samples[t - 4] = _mm256_extractf128_pd (middleOut, 1);
-    for (int k = 1; k < sectionCount; ++k)
-        runSection (a.sections, b.sections, static_cast<std::size_t> (k), samples, count - k, count);
+    storeFour (p.first, a.sections, b.sections, 0);
+    storeFour (p.middle, a.sections, b.sections, 2);
+    a.sections[4].s1 = p.last.s1[0];
+    b.sections[4].s1 = p.last.s1[1];
+    a.sections[4].s2 = p.last.s2[0];
+    b.sections[4].s2 = p.last.s2[1];
 }
