@@ -131,21 +131,12 @@ bool ChannelStrip::gainsAtTargets() const noexcept
 
 void ChannelStrip::smoothGains (StripChunk& c, int n) noexcept
 {
+    // At its target a smoother stays exactly there (its first step turns a
+    // -0 into 0), so one step gives the whole run.
+    const int steps = gainsAtTargets() ? std::min (n, 1) : n;
     const float k = smoothingCoeff;
     float input = inputGain, fader = faderGain, trim = trimGain;
-    if (n > 0 && gainsAtTargets())
-    {
-        // At its target a smoother stays exactly there (its first step turns
-        // a -0 into 0), so one step gives the whole run.
-        input += (inputGainTarget - input) * k;
-        fader += (faderGainTarget - fader) * k;
-        trim += (trimGainTarget - trim) * k;
-        std::fill_n (c.inputGain.begin(), n, input);
-        std::fill_n (c.faderGain.begin(), n, fader);
-        std::fill_n (c.trimGain.begin(), n, trim);
-        n = 0;
-    }
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < steps; ++i)
     {
         input += (inputGainTarget - input) * k;
         fader += (faderGainTarget - fader) * k;
@@ -154,6 +145,9 @@ void ChannelStrip::smoothGains (StripChunk& c, int n) noexcept
         c.faderGain[at (i)] = fader;
         c.trimGain[at (i)] = trim;
     }
+    std::fill (c.inputGain.begin() + steps, c.inputGain.begin() + n, input);
+    std::fill (c.faderGain.begin() + steps, c.faderGain.begin() + n, fader);
+    std::fill (c.trimGain.begin() + steps, c.trimGain.begin() + n, trim);
     inputGain = input;
     faderGain = fader;
     trimGain = trim;
