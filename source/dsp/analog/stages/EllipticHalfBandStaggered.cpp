@@ -97,11 +97,12 @@ struct Pipeline
     }
 
     template <typename V>
-    [[LX_EIGHT_LANES]] static void keepIdle (SectionLanes<V>& lanes, const SectionLanes<V>& before, V section, int from, int to) noexcept
+    [[LX_EIGHT_LANES]] static void keepIdle (SectionLanes<V>& after, const SectionLanes<V>& before, V sectionOfLane, int from,
+                                             int to) noexcept
     {
-        const auto busy = (section >= static_cast<double> (from)) & (section <= static_cast<double> (to));
-        lanes.s1 = busy ? lanes.s1 : before.s1;
-        lanes.s2 = busy ? lanes.s2 : before.s2;
+        const auto busy = (sectionOfLane >= static_cast<double> (from)) & (sectionOfLane <= static_cast<double> (to));
+        after.s1 = busy ? after.s1 : before.s1;
+        after.s2 = busy ? after.s2 : before.s2;
     }
 };
 } // namespace
