@@ -8,6 +8,7 @@
 #include "EllipticHalfBand.h"
 
 #include "dsp/EightLanes.h"
+#include "dsp/strip/BiquadPair.h"
 
 #include <cstddef>
 
@@ -20,15 +21,14 @@ static_assert (sectionCount == 5, "the lanes below hold sections 0-1, 2-3 and 4"
 using Sections = EllipticHalfBand::Sections;
 using Double4 = double __attribute__ ((vector_size (32)));
 
-// One Biquad::process per lane, on lanes of any width.
-template <typename V>
+// One Biquad::process per lane, in four lanes (BiquadPair's in two).
 struct SectionLanes
 {
-    V b0, b1, b2, a1, a2, s1, s2;
+    Double4 b0, b1, b2, a1, a2, s1, s2;
 
-    [[LX_EIGHT_LANES]] V process (V x) noexcept
+    [[LX_EIGHT_LANES]] Double4 process (Double4 x) noexcept
     {
-        const V y = b0 * x + s1;
+        const Double4 y = b0 * x + s1;
         s1 = b1 * x - a1 * y + s2;
         s2 = b2 * x - a2 * y;
         return y;
@@ -41,14 +41,14 @@ struct SectionLanes
     return _mm256_setr_pd (a[k].*field, b[k].*field, a[k + 1].*field, b[k + 1].*field);
 }
 
-[[LX_EIGHT_LANES]] inline SectionLanes<Double4> loadFour (const Sections& a, const Sections& b, std::size_t k) noexcept
+[[LX_EIGHT_LANES]] inline SectionLanes loadFour (const Sections& a, const Sections& b, std::size_t k) noexcept
 {
     return { fourLanes (a, b, k, &Biquad::b0), fourLanes (a, b, k, &Biquad::b1), fourLanes (a, b, k, &Biquad::b2),
              fourLanes (a, b, k, &Biquad::a1), fourLanes (a, b, k, &Biquad::a2), fourLanes (a, b, k, &Biquad::s1),
              fourLanes (a, b, k, &Biquad::s2) };
 }
 
-[[LX_EIGHT_LANES]] inline void storeFour (const SectionLanes<Double4>& lanes, Sections& a, Sections& b, std::size_t k) noexcept
+[[LX_EIGHT_LANES]] inline void storeFour (const SectionLanes& lanes, Sections& a, Sections& b, std::size_t k) noexcept
 {
     alignas (32) double s1[4], s2[4];
     _mm256_store_pd (s1, lanes.s1);
@@ -66,8 +66,8 @@ struct SectionLanes
 // gave at the step before.
 struct Pipeline
 {
-    SectionLanes<Double4> first, middle; // sections 0 and 1, 2 and 3
-    SectionLanes<lanes::Double2> last;   // section 4
+    SectionLanes first, middle; // sections 0 and 1, 2 and 3
+    BiquadPair last;                     // section 4
     Double4 firstOut {}, middleOut {};
 
     // Section 0 takes x, each other section the output of the one before;
@@ -87,8 +87,8 @@ struct Pipeline
     // has one at the next step.
     [[LX_EIGHT_LANES]] lanes::Double2 stepSome (lanes::Double2 x, int from, int to) noexcept
     {
-        const SectionLanes<Double4> firstBefore = first, middleBefore = middle;
-        const SectionLanes<lanes::Double2> lastBefore = last;
+        const SectionLanes firstBefore = first, middleBefore = middle;
+        const BiquadPair lastBefore = last;
         const lanes::Double2 y = step (x);
         keepIdle (first, firstBefore, Double4 { 0, 0, 1, 1 }, from, to);
         keepIdle (middle, middleBefore, Double4 { 2, 2, 3, 3 }, from, to);
@@ -96,9 +96,8 @@ struct Pipeline
         return y;
     }
 
-    template <typename V>
-    [[LX_EIGHT_LANES]] static void keepIdle (SectionLanes<V>& after, const SectionLanes<V>& before, V sectionOfLane, int from,
-                                             int to) noexcept
+    template <typename Lanes, typename V>
+    [[LX_EIGHT_LANES]] static void keepIdle (Lanes& after, const Lanes& before, V sectionOfLane, int from, int to) noexcept
     {
         const auto busy = (sectionOfLane >= static_cast<double> (from)) & (sectionOfLane <= static_cast<double> (to));
         after.s1 = busy ? after.s1 : before.s1;
@@ -110,11 +109,9 @@ struct Pipeline
 [[gnu::target ("avx2")]] void EllipticHalfBand::processBlockStaggered (EllipticHalfBand& a, EllipticHalfBand& b, lanes::Double2* samples,
                                                                       int count) noexcept
 {
-    const Biquad &lastA = a.sections[4], &lastB = b.sections[4];
     Pipeline p { .first = loadFour (a.sections, b.sections, 0),
                  .middle = loadFour (a.sections, b.sections, 2),
-                 .last = { { lastA.b0, lastB.b0 }, { lastA.b1, lastB.b1 }, { lastA.b2, lastB.b2 }, { lastA.a1, lastB.a1 },
-                           { lastA.a2, lastB.a2 }, { lastA.s1, lastB.s1 }, { lastA.s2, lastB.s2 } } };
+                 .last = BiquadPair (a.sections[4], b.sections[4]) };
 
     // The way in: at step t, sections 0 to t have their first inputs.
     for (int t = 0; t < lead; ++t)
@@ -127,8 +124,5 @@ struct Pipeline
 
     storeFour (p.first, a.sections, b.sections, 0);
     storeFour (p.middle, a.sections, b.sections, 2);
-    a.sections[4].s1 = p.last.s1[0];
-    b.sections[4].s1 = p.last.s1[1];
-    a.sections[4].s2 = p.last.s2[0];
-    b.sections[4].s2 = p.last.s2[1];
+    p.last.storeStates (a.sections[4], b.sections[4]);
 }
