@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpAmpStage.h"
+#include "dsp/EightLanes.h"
 #include "dsp/TwoLanes.h"
 
 // Two OpAmpStages on the same table, one per lane, each lane doing exactly
@@ -24,8 +25,8 @@ public:
 
     // a.process over samplesA and b.process over samplesB, n samples each, in
     // place; where the processor has AVX2, four samples of both at a time in
-    // eight lanes whenever all eight take the stage's common path (see
-    // OpAmpStagePairRun.cpp). For stages that canPair.
+    // eight lanes whenever none of the eight is slew-limited, clipped or
+    // outside the curve (see OpAmpStagePairRun.cpp). For stages that canPair.
     static void processRun (OpAmpStage& a, OpAmpStage& b, float* samplesA, float* samplesB, int n) noexcept;
 
     OpAmpStagePair (const OpAmpStage& a, const OpAmpStage& b) noexcept
@@ -77,6 +78,10 @@ public:
     }
 
 private:
+    // In processRun: four samples of both stages that take the small-step
+    // branches of the stage (see OpAmpStagePairRun.cpp).
+    static eight::Double8 withSmallSteps (OpAmpStage& a, OpAmpStage& b, eight::Double8 volts, eight::Double8 before) noexcept;
+
     [[gnu::always_inline]] Double2 shape (Double2 volts) noexcept
     {
         static constexpr Double2 minimumStep { OpAmpStage::adaaMinimumStepVolts, OpAmpStage::adaaMinimumStepVolts };
