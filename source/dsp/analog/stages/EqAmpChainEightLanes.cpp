@@ -178,9 +178,21 @@ struct OpAmpEightLanes
         const Double8 volts = input * eight::both (OpAmpStage::voltsPerUnit);
         if ((path.commonLanes (volts, amps.previousInput, amps.slewed, amps.slewLimit) & amps.known) != 0xff) [[unlikely]]
         {
-            const LaneValues y = awayFromCommonPath (amps, &o, lanesOf (input));
-            amps = load (o);
-            return loadLanes (y);
+            const Double8 before = amps.previousInput;
+            if (path.unlimitedLanes (volts, before, amps.slewed, amps.slewLimit) != 0xff) [[unlikely]]
+            {
+                const LaneValues y = oneByOne (amps, &o, lanesOf (input));
+                amps = load (o);
+                return loadLanes (y);
+            }
+            const Mask8 small = OpAmpCommonPath::smallSteps (volts, before);
+            const Double8 az = path.antiderivativeAt (volts);
+            const Double8 ap = eight::select (eight::maskOfBits (amps.known), amps.previousAntiderivative, path.antiderivativeAt (before));
+            const Double8 shaped = eight::select (small, path.midpointOutput (volts, before), OpAmpCommonPath::output (volts, before, az, ap));
+            // A small step leaves the antiderivative unknown, and as it was.
+            const Double8 antiderivative = eight::select (small, amps.previousAntiderivative, az);
+            amps.known = ~eight::laneBits (small) & 0xff;
+            return finish (amps, shaped, volts, antiderivative);
         }
         const Double8 az = path.antiderivativeAt (volts);
         return finish (amps, OpAmpCommonPath::output (volts, amps.previousInput, az, amps.previousAntiderivative), volts, az);
@@ -198,38 +210,16 @@ private:
         return eight::select (eight::compare<_CMP_LT_OQ> (eight::abs (y), eight::both (double (dsp::denormalFloor))), eight::zero(), y);
     }
 
-    // A phase in which some lane leaves the common path; the stages take
-    // every lane's state after it. Quiet signals step too little for the
-    // difference quotient, or come back from such a step without the
-    // antiderivative at the input before, at nearly every phase of some
-    // lane: those lanes are worked out here in the lanes too. A phase in
-    // which any lane is slew-limited, clipped or outside the curve runs
-    // every lane through OpAmpStage::process.
+    // Every lane's amplifier through OpAmpStage::process, for a phase in
+    // which any lane is slew-limited, clipped or outside the curve.
     // Takes and gives values only, so that the caller's states can stay in
     // registers.
-    [[gnu::target ("avx2"), gnu::noinline]] static LaneValues awayFromCommonPath (Amps amps, const LaneObjects* o, const LaneValues x) noexcept
+    [[gnu::target ("avx2"), gnu::noinline]] static LaneValues oneByOne (const Amps amps, const LaneObjects* o, const LaneValues x) noexcept
     {
-        const OpAmpCommonPath path (*o->amps[0]); // every lane's table
-        const Double8 volts = loadLanes (x) * eight::both (OpAmpStage::voltsPerUnit);
-        const Double8 before = amps.previousInput;
-        if (path.unlimitedLanes (volts, before, amps.slewed, amps.slewLimit) != 0xff)
-        {
-            store (amps, *o);
-            LaneValues y;
-            for (std::size_t lane = 0; lane < laneCount; ++lane)
-                y[lane] = o->amps[lane]->process (static_cast<float> (x[lane]));
-            return y;
-        }
-
-        const Mask8 small = OpAmpCommonPath::smallSteps (volts, before);
-        const Double8 az = path.antiderivativeAt (volts);
-        const Double8 ap = eight::select (eight::maskOfBits (amps.known), amps.previousAntiderivative, path.antiderivativeAt (before));
-        const Double8 shaped = eight::select (small, path.midpointOutput (volts, before), OpAmpCommonPath::output (volts, before, az, ap));
-        // A small step leaves the antiderivative unknown, and as it was.
-        const Double8 antiderivative = eight::select (small, amps.previousAntiderivative, az);
-        amps.known = ~eight::laneBits (small) & 0xff;
-        const LaneValues y = lanesOf (finish (amps, shaped, volts, antiderivative));
         store (amps, *o);
+        LaneValues y;
+        for (std::size_t lane = 0; lane < laneCount; ++lane)
+            y[lane] = o->amps[lane]->process (static_cast<float> (x[lane]));
         return y;
     }
 };
