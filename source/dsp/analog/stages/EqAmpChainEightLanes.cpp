@@ -171,31 +171,26 @@ struct OpAmpEightLanes
     }
 
     // One phase through every lane's amplifier: OpAmpStage::process for
-    // each lane's input (a float, held as a double), with its common path
-    // here.
+    // each lane's input (a float, held as a double). Quiet signals step too
+    // little for the difference quotient, or come back from such a step
+    // without the antiderivative at the input before, at nearly every phase
+    // of some lane: those phases stay in the lanes too. A phase in which any
+    // lane is slew-limited, clipped or outside the curve runs every lane
+    // through the stage itself.
     [[LX_EIGHT_LANES]] static Double8 process (Amps& amps, const OpAmpCommonPath& path, const LaneObjects& o, Double8 input) noexcept
     {
         const Double8 volts = input * eight::both (OpAmpStage::voltsPerUnit);
-        if ((path.commonLanes (volts, amps.previousInput, amps.slewed, amps.slewLimit) & amps.known) != 0xff) [[unlikely]]
+        const Double8 before = amps.previousInput;
+        if ((path.commonLanes (volts, before, amps.slewed, amps.slewLimit) & amps.known) == 0xff) [[likely]]
         {
-            const Double8 before = amps.previousInput;
-            if (path.unlimitedLanes (volts, before, amps.slewed, amps.slewLimit) != 0xff) [[unlikely]]
-            {
-                const LaneValues y = oneByOne (amps, &o, lanesOf (input));
-                amps = load (o);
-                return loadLanes (y);
-            }
-            const Mask8 small = OpAmpCommonPath::smallSteps (volts, before);
             const Double8 az = path.antiderivativeAt (volts);
-            const Double8 ap = eight::select (eight::maskOfBits (amps.known), amps.previousAntiderivative, path.antiderivativeAt (before));
-            const Double8 shaped = eight::select (small, path.midpointOutput (volts, before), OpAmpCommonPath::output (volts, before, az, ap));
-            // A small step leaves the antiderivative unknown, and as it was.
-            const Double8 antiderivative = eight::select (small, amps.previousAntiderivative, az);
-            amps.known = ~eight::laneBits (small) & 0xff;
-            return finish (amps, shaped, volts, antiderivative);
+            return finish (amps, OpAmpCommonPath::output (volts, before, az, amps.previousAntiderivative), volts, az);
         }
-        const Double8 az = path.antiderivativeAt (volts);
-        return finish (amps, OpAmpCommonPath::output (volts, amps.previousInput, az, amps.previousAntiderivative), volts, az);
+        if (path.unlimitedLanes (volts, before, amps.slewed, amps.slewLimit) == 0xff)
+            return withSmallSteps (amps, path, volts);
+        const LaneValues y = oneByOne (amps, &o, lanesOf (input));
+        amps = load (o);
+        return loadLanes (y);
     }
 
 private:
@@ -208,6 +203,21 @@ private:
         amps.previousAntiderivative = antiderivative;
         const Double8 y = eight::roundToFloat (shaped);
         return eight::select (eight::compare<_CMP_LT_OQ> (eight::abs (y), eight::both (double (dsp::denormalFloor))), eight::zero(), y);
+    }
+
+    // A phase in which some step is too small for the difference quotient,
+    // or some lane does not know the antiderivative at its input before.
+    [[LX_EIGHT_LANES]] static Double8 withSmallSteps (Amps& amps, const OpAmpCommonPath& path, Double8 volts) noexcept
+    {
+        const Double8 before = amps.previousInput;
+        const Mask8 small = OpAmpCommonPath::smallSteps (volts, before);
+        const Double8 az = path.antiderivativeAt (volts);
+        const Double8 ap = eight::select (eight::maskOfBits (amps.known), amps.previousAntiderivative, path.antiderivativeAt (before));
+        const Double8 shaped = eight::select (small, path.midpointOutput (volts, before), OpAmpCommonPath::output (volts, before, az, ap));
+        // A small step leaves the antiderivative unknown, and as it was.
+        const Double8 antiderivative = eight::select (small, amps.previousAntiderivative, az);
+        amps.known = ~eight::laneBits (small) & 0xff;
+        return finish (amps, shaped, volts, antiderivative);
     }
 
     // Every lane's amplifier through OpAmpStage::process, for a phase in
