@@ -4,11 +4,11 @@
 // curves read afresh at that input. So, where the processor has AVX2, four
 // samples of both stages go into eight lanes (lanes 2i and 2i + 1: sample i
 // of stage a and of stage b), each lane taking the input before it from the
-// lane two below and reading its curves there again. Where any lane needs a
-// rare branch (a clipped or NaN input or gain, a step too small for the
-// difference quotient, an input at the curves' ends), the four samples run
-// through the two-lane pair one by one. Either way each sample gets exactly
-// what VcaColour::process gives it.
+// lane two below and reading its curves there again; a step too small for
+// the difference quotient reads the curves at its midpoint. Where any lane
+// needs a rare branch (a clipped or NaN input or gain, an input at the
+// curves' ends), the four samples run through the two-lane pair one by one.
+// Either way each sample gets exactly what VcaColour::process gives it.
 #include "VcaColourPair.h"
 
 #include "dsp/EightLanes.h"
@@ -118,7 +118,7 @@ void processInTwoLanes (VcaColour& a, VcaColour& b, float* audioA, float* audioB
     if (eight::hasEightLanes())
     {
         const VcaTableSet& set = *a.tables;
-        const CurvesInLanes curves (a.antiderivativeAt);
+        const CurvesInLanes curves (a.antiderivativeAt), deviations (a.deviationAt);
         const auto& pointsDb = set.gainReductionPointsDb;
         const Double8 range = eight::both (set.range), firstPointDb = eight::both (pointsDb.front()),
                       lastPointDb = eight::both (pointsDb.back());
@@ -132,10 +132,16 @@ void processInTwoLanes (VcaColour& a, VcaColour& b, float* audioA, float* audioB
             Double8 g = eight::abs (eight::interleave (gainDbA + i, gainDbB + i));
             g = eight::select (eight::compare<_CMP_GT_OQ> (g, lastPointDb), lastPointDb, g);
             const Double8 positionNow = curves.positionOf (input), positionBefore = curves.positionOf (before);
-            const auto common = eight::compare<_CMP_LE_OQ> (eight::abs (input), range)
-                              & eight::compare<_CMP_GT_OQ> (eight::abs (step), eight::both (VcaColour::adaaMinimumStep))
-                              & eight::compare<_CMP_ORD_Q> (g, g) & curves.inside (positionNow) & curves.inside (positionBefore);
-            if (eight::laneBits (common) != 0xff) [[unlikely]]
+            const auto unlimited = eight::compare<_CMP_LE_OQ> (eight::abs (input), range) & eight::compare<_CMP_ORD_Q> (g, g)
+                                 & curves.inside (positionNow) & curves.inside (positionBefore);
+            const auto stepped = eight::compare<_CMP_GT_OQ> (eight::abs (step), eight::both (VcaColour::adaaMinimumStep));
+            const int steppedBits = eight::laneBits (stepped);
+            // Steps too small for the difference quotient, which quiet signals
+            // take often, read the curves at the step's midpoint, inside them.
+            const Double8 midpoint = eight::both (0.5) * (input + before);
+            if (eight::laneBits (unlimited & stepped) != 0xff
+                && (eight::laneBits (unlimited) != 0xff || eight::laneBits (deviations.inside (deviations.positionOf (midpoint))) != 0xff))
+                [[unlikely]]
             {
                 processInTwoLanes (a, b, audioA + i, audioB + i, gainDbA + i, gainDbB + i, samplesPerStep);
                 continue;
@@ -169,7 +175,16 @@ void processInTwoLanes (VcaColour& a, VcaColour& b, float* audioA, float* audioB
                 now = eight::select (blend, belowNow + w * (aboveNow - belowNow), belowNow);
                 then = eight::select (blend, belowBefore + w * (aboveBefore - belowBefore), belowBefore);
             }
-            const Double8 out = (now - then) / step + input;
+            Double8 out = (now - then) / step + input;
+            if (steppedBits != 0xff)
+            {
+                const Double8 positionMid = deviations.positionOf (midpoint);
+                const Double8 below = deviations.read (deviations.startsOf (lower), positionMid);
+                Double8 colour = below;
+                if (blendBits != 0)
+                    colour = eight::select (blend, below + w * (deviations.read (deviations.startsOf (upper), positionMid) - below), below);
+                out = eight::select (stepped, out, colour + input);
+            }
             eight::deinterleave (eight::select (eight::compare<_CMP_LE_OQ> (eight::abs (out), eight::both (DBL_MAX)), out, eight::zero()),
                                  audioA + i, audioB + i);
 
@@ -181,9 +196,13 @@ void processInTwoLanes (VcaColour& a, VcaColour& b, float* audioA, float* audioB
                 VcaColour& stage = *stages[c];
                 const auto curve = static_cast<int> (lastLower[c]);
                 stage.previousKnown = 0;
-                stage.keepAntiderivative (curve, lastBelow[c]);
-                if ((blendBits & (0x40 << c)) != 0)
-                    stage.keepAntiderivative (curve + 1, lastAbove[c]);
+                // A small step keeps no antiderivative.
+                if ((steppedBits & (0x40 << c)) != 0)
+                {
+                    stage.keepAntiderivative (curve, lastBelow[c]);
+                    if ((blendBits & (0x40 << c)) != 0)
+                        stage.keepAntiderivative (curve + 1, lastAbove[c]);
+                }
                 stage.previousInput = lastInput[c];
             }
         }
