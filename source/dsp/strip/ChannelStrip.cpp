@@ -53,10 +53,16 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
     outputSide.eq.prepare (sampleRate);
     filters.prepare (sampleRate);
     latencySamples = 0;
+    settingsApplied = false;
 }
 
 void ChannelStrip::update (const StripSettings& s) noexcept
 {
+    // The settings usually stand still from block to block, and then every
+    // coefficient below would come out as it is.
+    if (settingsApplied && s == settings)
+        return;
+    settingsApplied = true;
     settings = s;
     stereoLink = s.linkMode == 1;
     inputGainTarget = dbToGain (s.lineSelected ? s.lineGain : s.inGain);

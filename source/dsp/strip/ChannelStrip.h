@@ -100,6 +100,7 @@ public:
     // The last update's settings: the switches the stages read, and what a
     // restart after a fault starts from.
     StripSettings settings;
+    bool settingsApplied = false; // since the last prepare
 
 private:
     void restartAfterFault() noexcept;

@@ -48,4 +48,6 @@ struct StripSettings
     float fader = 0.0f;
     float outTrim = 0.0f;
     int32_t linkMode = 0; // 0 dual, 1 stereo
+
+    bool operator== (const StripSettings&) const = default;
 };
