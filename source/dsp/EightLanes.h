@@ -128,11 +128,20 @@ struct Index8
     return below + (above - below) * weight;
 }
 
+// points[i] for four 32-bit indices i. The gather starts from zeros rather
+// than the plain intrinsic's undefined register, which GCC 12 warns about in
+// builds without full optimisation.
+[[LX_EIGHT_LANES]] inline __m256d gatherFour (const double* points, __m128i index) noexcept
+{
+    const __m256d everyLane = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    return _mm256_mask_i32gather_pd (_mm256_setzero_pd(), points, index, everyLane, 8);
+}
+
 [[LX_EIGHT_LANES]] inline Double8 readCurve (const double* points, Double8 position) noexcept
 {
     const __m128i wholeLo = _mm256_cvttpd_epi32 (position.lo), wholeHi = _mm256_cvttpd_epi32 (position.hi);
-    const Double8 below { _mm256_i32gather_pd (points, wholeLo, 8), _mm256_i32gather_pd (points, wholeHi, 8) };
-    const Double8 above { _mm256_i32gather_pd (points + 1, wholeLo, 8), _mm256_i32gather_pd (points + 1, wholeHi, 8) };
+    const Double8 below { gatherFour (points, wholeLo), gatherFour (points, wholeHi) };
+    const Double8 above { gatherFour (points + 1, wholeLo), gatherFour (points + 1, wholeHi) };
     return interpolate (below, above, position, wholeLo, wholeHi);
 }
 
