@@ -35,8 +35,7 @@ std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
 // stage starts without the antiderivative at its input before: the
 // branches of OpAmpStage::shape that quiet signals take at nearly every
 // sample. Leaves each stage's state after its last sample.
-[[LX_EIGHT_LANES]] inline Double8 OpAmpStagePair::withSmallSteps (OpAmpStage& a, OpAmpStage& b, Double8 volts,
-                                                                                 Double8 before) noexcept
+[[LX_EIGHT_LANES]] inline Double8 OpAmpStagePair::withSmallSteps (OpAmpStage& a, OpAmpStage& b, Double8 volts, Double8 before) noexcept
 {
     const OpAmpCommonPath path (a);
     const eight::Mask8 small = OpAmpCommonPath::smallSteps (volts, before);
