@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <emmintrin.h>
 
@@ -52,6 +53,19 @@ inline Double2 select (Mask2 m, Double2 a, Double2 b) noexcept
 inline Float2 select (FloatMask2 m, Float2 a, Float2 b) noexcept
 {
     return reinterpret_cast<Float2> ((reinterpret_cast<FloatMask2> (a) & m) | (reinterpret_cast<FloatMask2> (b) & ~m));
+}
+
+// SSE's maximum and minimum, one instruction each: a where a > b (a < b),
+// otherwise b, and so b where either is NaN.
+inline Float2 sseMax (Float2 a, Float2 b) noexcept
+{
+    const auto wide = [] (Float2 x) { return _mm_castpd_ps (_mm_set_sd (std::bit_cast<double> (x))); };
+    return std::bit_cast<Float2> (_mm_cvtsd_f64 (_mm_castps_pd (_mm_max_ps (wide (a), wide (b)))));
+}
+inline Float2 sseMin (Float2 a, Float2 b) noexcept
+{
+    const auto wide = [] (Float2 x) { return _mm_castpd_ps (_mm_set_sd (std::bit_cast<double> (x))); };
+    return std::bit_cast<Float2> (_mm_cvtsd_f64 (_mm_castps_pd (_mm_min_ps (wide (a), wide (b)))));
 }
 
 inline Double2 abs (Double2 x) noexcept

@@ -238,7 +238,7 @@ TEST (TransformerLangevin, TableFollowsTheClosedForms)
         worstValue = std::max (worstValue, std::abs (got.value - expected.value));
         worstSlope = std::max (worstSlope, std::abs (got.slope - expected.slope));
 
-        const LangevinPair pair = table (lanes::Double2 { x, -0.5 * x });
+        const LangevinPair pair = table.atPositions (lanes::Double2 { x, -0.5 * x } * static_cast<double> (LangevinTable::pointsPerUnit));
         const LangevinPoint other = table (-0.5 * x);
         ASSERT_TRUE (pair.value[0] == got.value && pair.slope[0] == got.slope && pair.value[1] == other.value
                      && pair.slope[1] == other.slope)

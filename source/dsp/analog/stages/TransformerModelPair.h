@@ -5,8 +5,8 @@
 #include "dsp/TwoLanes.h"
 
 // Two TransformerModels, one per lane, each lane doing exactly what
-// TransformerModel::process does. The core's recursion waits on a tanh and
-// three divisions per sample; two cores in lanes wait on them together.
+// TransformerModel::process does. The core's recursion waits on the curve's
+// table and a division per sample; two cores in lanes wait on them together.
 class TransformerModelPair
 {
 public:
@@ -43,7 +43,9 @@ public:
 
     Float2 process (Float2 x) noexcept
     {
-        const Double2 inverseShape = 1.0 / lanes::widen (shape);
+        // The curve's argument as a position on its table: the point spacing
+        // is a power of two, so this is exactly the argument scaled.
+        const Double2 positionPerField = 1.0 / lanes::widen (shape) * static_cast<double> (LangevinTable::pointsPerUnit);
         const Float2 inverseSaturation = 1.0f / saturation;
 
         field = field - leakCoeff * field + inputCoeff * x;
@@ -51,7 +53,7 @@ public:
         const Float2 direction = lanes::select (deltaField >= 0.0f, lanes::bothF (1.0f), lanes::bothF (-1.0f));
 
         const Float2 effectiveField = field + coupling * magnetisation;
-        const LangevinPair curve = (*langevinCurve) (lanes::widen (effectiveField) * inverseShape);
+        const LangevinPair curve = langevinCurve->atPositions (lanes::widen (effectiveField) * positionPerField);
         const Float2 anhysteretic = lanes::narrow (lanes::widen (saturation) * curve.value);
         const Float2 anhystereticSlope = lanes::narrow (lanes::widen (saturation / shape) * curve.slope);
 
@@ -63,10 +65,11 @@ public:
                               + (1.0f - reversibility) * (anhysteretic - magnetisation))
                            / (irreversibleDenominator * reversibleDenominator);
 
-        // std::max (0, slope) and std::clamp, NaN included.
-        const Float2 risingSlope = lanes::select (0.0f < slope, slope, Float2 {});
+        // std::max (0, slope) and std::clamp (moved, -saturation, saturation),
+        // NaN included, each as SSE's maximum or minimum.
+        const Float2 risingSlope = lanes::sseMax (slope, Float2 {});
         const Float2 moved = magnetisation + risingSlope * deltaField;
-        magnetisation = lanes::select (moved < -saturation, -saturation, lanes::select (saturation < moved, saturation, moved));
+        magnetisation = lanes::sseMax (-saturation, lanes::sseMin (saturation, moved));
         previousField = field;
 
         const Float2 m = magnetisation * inverseSaturation;
