@@ -67,7 +67,7 @@ struct SectionLanes
 struct Pipeline
 {
     SectionLanes first, middle; // sections 0 and 1, 2 and 3
-    BiquadPair last;                     // section 4
+    BiquadPair last;            // section 4
     Double4 firstOut {}, middleOut {};
 
     // Section 0 takes x, each other section the output of the one before;
