@@ -329,8 +329,8 @@ void ChannelStrip::mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, Channe
     const Float2 lowpassCoeff { a.outputLowpassCoeff, b.outputLowpassCoeff };
     const Float2 riseCoeff { a.activityRiseCoeff, b.activityRiseCoeff }, fallCoeff { a.activityFallCoeff, b.activityFallCoeff };
     const Float2 humLevel { a.humLevel, b.humLevel };
-    const Float2 railNominal { a.ambience.railNominal, b.ambience.railNominal };
-    const Float2 railLoadScale { a.ambience.railLoadScale, b.ambience.railLoadScale };
+    const Float2 railNominal = lanes::bothF (ConsoleAmbience::railNominal);
+    const Float2 railLoadScale = lanes::bothF (ConsoleAmbience::railLoadScale);
     Float2 lowpass { a.outputSide.outputLowpass, b.outputSide.outputLowpass }, active { a.outputSide.activity, b.outputSide.activity };
     for (int i = 0; i < n; ++i)
     {

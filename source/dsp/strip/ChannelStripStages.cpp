@@ -378,7 +378,7 @@ void ChannelStrip::runEqAmp (StripChunk& c, int from, int n) noexcept
 void ChannelStrip::mixConsoleOutput (StripChunk& c, int from, int n) noexcept
 {
     float lowpass = outputSide.outputLowpass, active = outputSide.activity;
-    const float railNominal = ambience.railNominal;
+    constexpr float railNominal = ConsoleAmbience::railNominal;
     for (int i = from; i < from + n; ++i)
     {
         const float x = c.audio[at (i)];
@@ -393,7 +393,7 @@ void ChannelStrip::mixConsoleOutput (StripChunk& c, int from, int n) noexcept
             active = 0.0f; // settled; keeps it out of denormals
 
         const ConsoleAmbience::Frame& frame = c.ambience[at (i)];
-        const float railVoltage = ambience.loadedRailVoltage (frame, a);
+        const float railVoltage = ConsoleAmbience::loadedRailVoltage (frame, a);
         const float hum = frame.humWave * humLevel * active;
         const float sag = (1.0f + 0.4f * (railVoltage - railNominal) / railNominal) * y;
         c.audio[at (i)] = hum + sag + c.tone[at (i)] * active + c.noise[at (i)];

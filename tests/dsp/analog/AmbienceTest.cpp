@@ -1,4 +1,4 @@
-#include "dsp/analog/stages/ConsoleAmbience.h"
+#include "support/AmbienceProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,13 @@ TEST (AmbienceSeeding, EveryPrepareRestartsTheSameSequences)
     for (int i = 0; i < 5 * 48000; ++i)
         used.process (0.3f);
     used.prepare (rate);
-    EXPECT_TRUE (used.supplyDrift.engine == fresh.supplyDrift.engine);
-    EXPECT_TRUE (used.mainsDrift.engine == fresh.mainsDrift.engine);
-    EXPECT_TRUE (used.supplyNoise.engine == fresh.supplyNoise.engine);
-    EXPECT_TRUE (used.sagEngine == fresh.sagEngine);
-    EXPECT_TRUE (used.railNoise.engine == fresh.railNoise.engine);
-    EXPECT_EQ (used.humPhase, 0.0);
-    EXPECT_EQ (used.tickCounter, 0u);
+    EXPECT_TRUE (AmbienceProbe::supplyDrift (used).engine == AmbienceProbe::supplyDrift (fresh).engine);
+    EXPECT_TRUE (AmbienceProbe::mainsDrift (used).engine == AmbienceProbe::mainsDrift (fresh).engine);
+    EXPECT_TRUE (AmbienceProbe::supplyNoise (used).engine == AmbienceProbe::supplyNoise (fresh).engine);
+    EXPECT_TRUE (AmbienceProbe::sagEngine (used) == AmbienceProbe::sagEngine (fresh));
+    EXPECT_TRUE (AmbienceProbe::railNoise (used).engine == AmbienceProbe::railNoise (fresh).engine);
+    EXPECT_EQ (AmbienceProbe::humPhase (used), 0.0);
+    EXPECT_EQ (AmbienceProbe::tickCounter (used), 0u);
 }
 
 // Two strips prepared alike draw identical sequences; only the load differs.
@@ -44,9 +44,9 @@ TEST (AmbienceSeeding, TwinsDifferOnlyByTheirLoad)
         quiet.process (0.0f);
         loud.process (1.0f);
         preparedTwice.process (0.0f);
-        ASSERT_EQ (preparedTwice.railVoltage, quiet.railVoltage) << i;
-        ASSERT_EQ (loud.humPhase, quiet.humPhase) << i;
-        ASSERT_NEAR (quiet.railVoltage - loud.railVoltage, 0.0005f, 4e-6f) << i;
+        ASSERT_EQ (preparedTwice.railVoltage(), quiet.railVoltage()) << i;
+        ASSERT_EQ (AmbienceProbe::humPhase (loud), AmbienceProbe::humPhase (quiet)) << i;
+        ASSERT_NEAR (quiet.railVoltage() - loud.railVoltage(), 0.0005f, 4e-6f) << i;
     }
 }
 
@@ -64,13 +64,13 @@ TEST (AmbienceTick, RunsOncePerMillisecond)
         a.prepare (c.sampleRate);
         // The rail noise changes at every tick and only there.
         int lastChange = 0, changes = 0;
-        float noise = a.noiseFactor;
+        float noise = AmbienceProbe::noiseFactor (a);
         for (int i = 1; i <= 100 * c.expectedPeriod; ++i)
         {
             a.process (0.0f);
-            if (a.noiseFactor != noise)
+            if (AmbienceProbe::noiseFactor (a) != noise)
             {
-                noise = a.noiseFactor;
+                noise = AmbienceProbe::noiseFactor (a);
                 ASSERT_EQ (i - lastChange, c.expectedPeriod) << c.sampleRate;
                 lastChange = i;
                 ++changes;
@@ -159,21 +159,21 @@ TEST (AmbienceRail, RestsWithinItsBand)
     for (int i = 0; i < 47; ++i)
     {
         a.process (0.0f);
-        ASSERT_NEAR (a.railVoltage, idle, 0.0005f + 0.000105f) << i;
+        ASSERT_NEAR (a.railVoltage(), idle, 0.0005f + 0.000105f) << i;
     }
     for (int i = 0; i < 60 * 48000; ++i)
     {
         a.process (0.0f);
-        lowest = std::min (lowest, a.railVoltage);
-        highest = std::max (highest, a.railVoltage);
-        ASSERT_GE (a.humPhase, 0.0);
-        ASSERT_LT (a.humPhase, 1.0);
+        lowest = std::min (lowest, a.railVoltage());
+        highest = std::max (highest, a.railVoltage());
+        ASSERT_GE (AmbienceProbe::humPhase (a), 0.0);
+        ASSERT_LT (AmbienceProbe::humPhase (a), 1.0);
     }
     const float driftBand = 18.5f * (3e-4f + 0.07f * 5e-4f);
     EXPECT_GT (lowest, idle - 0.000605f - driftBand);
     EXPECT_LT (highest, idle + 0.000605f + driftBand);
     EXPECT_GT (highest - lowest, 0.0005f); // ripple and noise do move it
-    EXPECT_EQ (a.railNominal, 18.5f);
+    EXPECT_EQ (ConsoleAmbience::railNominal, 18.5f);
 }
 
 TEST (AmbienceRail, HumPhaseAdvancesAtFiftyHertzBeforeTheMainsDrifts)
@@ -183,7 +183,7 @@ TEST (AmbienceRail, HumPhaseAdvancesAtFiftyHertzBeforeTheMainsDrifts)
     for (int i = 1; i < 48; ++i)
     {
         a.process (0.0f);
-        EXPECT_NEAR (a.humPhase, i * 50.0 / 48000.0, 1e-12) << i;
+        EXPECT_NEAR (AmbienceProbe::humPhase (a), i * 50.0 / 48000.0, 1e-12) << i;
     }
 }
 
@@ -192,10 +192,10 @@ TEST (AmbienceRail, SagDecaysWithItsDecayTime)
 {
     ConsoleAmbience a;
     a.prepare (rate);
-    a.sag = -0.00005f;
+    AmbienceProbe::sag (a) = -0.00005f;
     for (int i = 0; i < static_cast<int> (0.7 * rate); ++i)
         a.process (0.0f);
-    EXPECT_NEAR (a.sag, -0.00005f / std::exp (1.0f), 0.00005f * 0.01f);
+    EXPECT_NEAR (AmbienceProbe::sag (a), -0.00005f / std::exp (1.0f), 0.00005f * 0.01f);
 }
 
 // Two ambiences advanced together give exactly what each gives alone, both
@@ -210,9 +210,9 @@ TEST (AmbiencePair, EachGivesExactlyItsOwnFrames)
     };
     const Case cases[] = {
         { "twins", [] (ConsoleAmbience&) {} },
-        { "other mains drift", [] (ConsoleAmbience& b) { b.mainsDrift.value = 0.001f; } },
-        { "other supply drift, seen at the next tick", [] (ConsoleAmbience& b) { b.supplyDrift.value = 0.01f; } },
-        { "one more draw of the rail noise", [] (ConsoleAmbience& b) { b.railNoise.next(); } },
+        { "other mains drift", [] (ConsoleAmbience& b) { AmbienceProbe::mainsDrift (b).value = 0.001f; } },
+        { "other supply drift, seen at the next tick", [] (ConsoleAmbience& b) { AmbienceProbe::supplyDrift (b).value = 0.01f; } },
+        { "one more draw of the rail noise", [] (ConsoleAmbience& b) { AmbienceProbe::railNoise (b).next(); } },
         { "another rate", [] (ConsoleAmbience& b) { b.prepare (2.0 * rate); } },
     };
     for (const auto& c : cases)
@@ -240,8 +240,8 @@ TEST (AmbiencePair, EachGivesExactlyItsOwnFrames)
                     << c.name << ", run " << run << ", sample " << i;
             }
         }
-        EXPECT_EQ (b.humPhase, aloneB.humPhase) << c.name;
-        EXPECT_EQ (b.noiseFactor, aloneB.noiseFactor) << c.name;
-        EXPECT_EQ (b.tickCounter, aloneB.tickCounter) << c.name;
+        EXPECT_EQ (AmbienceProbe::humPhase (b), AmbienceProbe::humPhase (aloneB)) << c.name;
+        EXPECT_EQ (AmbienceProbe::noiseFactor (b), AmbienceProbe::noiseFactor (aloneB)) << c.name;
+        EXPECT_EQ (AmbienceProbe::tickCounter (b), AmbienceProbe::tickCounter (aloneB)) << c.name;
     }
 }

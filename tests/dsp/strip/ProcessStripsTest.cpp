@@ -2,6 +2,7 @@
 // sample at a time (left, then right, at every sample), whatever the block
 // sizes, the settings, the link, bad input and states that go non-finite.
 #include "dsp/strip/ProcessStrips.h"
+#include "support/AmbienceProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ void poisonStates (Strips& strips, int block, bool stereo)
     if (block == 7)
         strips.left.outputSide.outputLowpass = nan;
     if (block == 15)
-        (stereo ? strips.right : strips.left).ambience.supplyDrift.value = nan;
+        AmbienceProbe::supplyDrift ((stereo ? strips.right : strips.left).ambience).value = nan;
 }
 
 class ProcessStrips : public ::testing::TestWithParam<std::tuple<SettingsCase, Layout>>

@@ -31,23 +31,13 @@ void ConsoleAmbience::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     humPhase = 0.0;
-    humHz = 50.0f;
     humPhasor = {};
     ripplePhasor = {};
     supplyDrift.configure (1, 1e-5f, -0.05f, 0.05f);
     mainsDrift.configure (2, 5e-5f, -0.004f, 0.004f);
     supplyNoise.reseed (3);
     sagEngine.seed (4);
-    sagRatePerSecond = 0.011111111f; // one event per 90 s on average
-    sagAmplitude = -0.00005f;
-    sagDecaySeconds = 0.7f;
     tickCounter = 0;
-
-    railNominal = 18.5f;
-    railDriftSensitivity = 0.0005f;
-    railLoadScale = 0.001f;
-    rippleAmount = 0.00054054054f;
-    rippleFilterAmount = 1.0f;
     charge = 1.0f;
     railNoise.reseed (11);
 
@@ -65,9 +55,7 @@ void ConsoleAmbience::prepare (double newSampleRate) noexcept
 
 void ConsoleAmbience::process (float level) noexcept
 {
-    const Frame frame = advance();
-    humWave = frame.humWave;
-    railVoltage = loadedRailVoltage (frame, level);
+    loadedRail = loadedRailVoltage (advance(), level);
 }
 
 ConsoleAmbience::Frame ConsoleAmbience::advance() noexcept
@@ -161,7 +149,6 @@ void ConsoleAmbience::visitFrameState (Other& other, Visit visit)
 {
     visit (sampleRate, other.sampleRate);
     visit (humPhase, other.humPhase);
-    visit (humHz, other.humHz);
     visit (mainsDrift.value, other.mainsDrift.value);
     visit (humPhasor, other.humPhasor);
     visit (charge, other.charge);
@@ -172,8 +159,6 @@ void ConsoleAmbience::visitFrameState (Other& other, Visit visit)
     visit (rippleFilterState, other.rippleFilterState);
     visit (rippleFilterCoeff, other.rippleFilterCoeff);
     visit (noiseFactor, other.noiseFactor);
-    visit (railNominal, other.railNominal);
-    visit (rippleAmount, other.rippleAmount);
     visit (tickCounter, other.tickCounter);
     visit (tickPeriodSamples, other.tickPeriodSamples);
 }

@@ -9,11 +9,12 @@
 // The slowly wandering environment of a console channel: the mains hum phase
 // (50 Hz with a drifting frequency) and the +18.5 V supply rail with load sag,
 // rectifier ripple, drift, noise and occasional sag events. It leaves the audio
-// alone: process leaves humWave and railVoltage to be read, while advance
-// and loadedRailVoltage give the same in two steps.
+// alone: advance gives a sample's frame, whose rail the strip loads with its
+// level (loadedRailVoltage); process does both and keeps the rail to be read.
 // Fixed seeds make every prepare replay the same random sequences.
-struct ConsoleAmbience
+class ConsoleAmbience
 {
+public:
     void prepare (double newSampleRate) noexcept;
     // The part of one sample that does not depend on the level: the rail is
     // supplyVolts - load current + rippleVolts + the hum on the rail.
@@ -26,6 +27,8 @@ struct ConsoleAmbience
 
     // One sample; level is the strip's rectified output level.
     void process (float level) noexcept;
+    // The rail voltage of the last process.
+    float railVoltage() const noexcept { return loadedRail; }
     // Advances one sample without a level, so that a run of samples can be
     // worked out ahead of the audio.
     Frame advance() noexcept;
@@ -37,7 +40,7 @@ struct ConsoleAmbience
     // millisecond ticks, whose draws keep it in step or set it apart.
     static void advancePair (ConsoleAmbience& a, ConsoleAmbience& b, Frame* framesA, Frame* framesB, int n) noexcept;
     // The rail voltage of a frame under the load of a level.
-    float loadedRailVoltage (const Frame& frame, float level) const noexcept
+    static float loadedRailVoltage (const Frame& frame, float level) noexcept
     {
         const float load = 0.5f * level + 0.05f;
         const float current = load * railLoadScale;
@@ -45,35 +48,12 @@ struct ConsoleAmbience
     }
 
     static constexpr float humAmplitude = 1e-4f; // hum on the rail, relative
-
-    double sampleRate = 48000.0;
-    double humPhase = 0.0; // cycles, 0 .. 1
-    float humWave = 0.0f;  // humWaveform at humPhase
-    float humHz = 50.0f;
-    RandomWalk supplyDrift;
-    RandomWalk mainsDrift;
-    SlowNoise supplyNoise;
-    std::mt19937 sagEngine { 7 };
-    float sagRatePerSecond = 1.0f / 60.0f;
-    float sagAmplitude = -0.005f; // relative
-    float sagDecaySeconds = 0.5f;
-    float sag = 0.0f;
-    float supplyFactor = 1.0f;    // 1 + drift + noise + sag
-    unsigned tickCounter = 0;
-
-    float railNominal = 18.5f; // volts
-    float railDriftSensitivity = 0.0005f;
-    float railLoadScale = 0.001f;
-    float rippleAmount = 0.00054054054f; // 10 mV of ripple on 18.5 V
-    float rippleFilterAmount = 1.0f;     // 0 .. 1, sets the ripple filter corner
-    float ripplePhase = 0.0f;            // cycles
-    float charge = 1.0f;
-    float rippleFilterState = 0.0f;
-    float noiseFactor = 0.0f;
-    float railVoltage = 18.5f; // volts
-    SlowNoise railNoise;
+    static constexpr float railNominal = 18.5f;  // volts
+    static constexpr float railLoadScale = 0.001f;
 
 private:
+    friend struct AmbienceProbe; // the tests' view of the state
+
     // Advances up to n samples, stopping after the first millisecond tick;
     // returns how many it advanced.
     int advanceToTick (Frame* frames, int n) noexcept;
@@ -84,8 +64,32 @@ private:
     void visitFrameState (Other& other, Visit visit);
     bool inStepWith (ConsoleAmbience& other) noexcept;
 
-    SinePhasor humPhasor;    // at humPhase
-    SinePhasor ripplePhasor; // at ripplePhase
+    static constexpr float humHz = 50.0f;
+    static constexpr float sagRatePerSecond = 0.011111111f; // one event per 90 s on average
+    static constexpr float sagAmplitude = -0.00005f;        // relative
+    static constexpr float sagDecaySeconds = 0.7f;
+    static constexpr float railDriftSensitivity = 0.0005f;
+    static constexpr float rippleAmount = 0.00054054054f; // 10 mV of ripple on 18.5 V
+    static constexpr float rippleFilterAmount = 1.0f;     // 0 .. 1, sets the ripple filter corner
+
+    double sampleRate = 48000.0;
+    double humPhase = 0.0; // cycles, 0 .. 1
+    SinePhasor humPhasor;  // at humPhase
+    RandomWalk supplyDrift;
+    RandomWalk mainsDrift;
+    SlowNoise supplyNoise;
+    std::mt19937 sagEngine { 7 };
+    float sag = 0.0f;
+    float supplyFactor = 1.0f; // 1 + drift + noise + sag
+    unsigned tickCounter = 0;
+
+    float ripplePhase = 0.0f; // cycles
+    SinePhasor ripplePhasor;  // at ripplePhase
+    float charge = 1.0f;
+    float rippleFilterState = 0.0f;
+    float noiseFactor = 0.0f;
+    float loadedRail = railNominal; // volts
+    SlowNoise railNoise;
 
     // Per-rate constants, set in prepare.
     unsigned tickPeriodSamples = 48;
