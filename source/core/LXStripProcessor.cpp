@@ -98,8 +98,8 @@ void LXStripProcessor::publishMeters (float peak) noexcept
 {
     const auto& l = leftStrip.outputSide.dynamics;
     const auto& r = rightStrip.outputSide.dynamics;
-    compGainReductionDb = std::min (activeCompGainDb (r), activeCompGainDb (l));
-    gateGainReductionDb = std::min (activeGateGainDb (r), activeGateGainDb (l));
+    compGainReductionDb = std::min (r.activeCompGainDb(), l.activeCompGainDb());
+    gateGainReductionDb = std::min (r.activeGateGainDb(), l.activeGateGainDb());
     outputPeakDb = peak > silentPeakThreshold ? 20.0f * std::log10 (peak) : silentPeakDb;
 
     if (compGainReductionParam != nullptr)

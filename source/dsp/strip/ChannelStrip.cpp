@@ -113,8 +113,8 @@ float ChannelStrip::finishSample (StripChunk& c, int i) noexcept
     runDynamics (c, i, 1);
     if (isLinked())
     {
-        const float partnerCompDb = activeCompGainDb (partner->outputSide.dynamics);
-        const float partnerGateDb = activeGateGainDb (partner->outputSide.dynamics);
+        const float partnerCompDb = partner->outputSide.dynamics.activeCompGainDb();
+        const float partnerGateDb = partner->outputSide.dynamics.activeGateGainDb();
         linkGains (c, &partnerCompDb, &partnerGateDb, i, 1);
     }
     processOutputStages (c, i, 1);

@@ -237,13 +237,13 @@ void ChannelStrip::runDynamics (StripChunk& c, int from, int n) noexcept
         for (int i = from; i < from + n; ++i)
         {
             c.gainDb[at (i)] = outputSide.dynamics.processLevel (c.levelDb[at (i)]);
-            c.compDb[at (i)] = activeCompGainDb (outputSide.dynamics);
-            c.gateDb[at (i)] = activeGateGainDb (outputSide.dynamics);
+            c.compDb[at (i)] = outputSide.dynamics.activeCompGainDb();
+            c.gateDb[at (i)] = outputSide.dynamics.activeGateGainDb();
         }
     }
     else
     {
-        const float compDb = activeCompGainDb (outputSide.dynamics), gateDb = activeGateGainDb (outputSide.dynamics);
+        const float compDb = outputSide.dynamics.activeCompGainDb(), gateDb = outputSide.dynamics.activeGateGainDb();
         for (int i = from; i < from + n; ++i)
         {
             c.gainDb[at (i)] = 0.0f;

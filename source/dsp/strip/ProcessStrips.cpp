@@ -33,8 +33,8 @@ void linkToPartner (StripRun* runs, int count, int index, int n) noexcept
     const auto partnerIndex = static_cast<int> (found - runs);
     if (partnerIndex == count)
     {
-        std::fill_n (compDb.begin(), n, activeCompGainDb (partner->outputSide.dynamics));
-        std::fill_n (gateDb.begin(), n, activeGateGainDb (partner->outputSide.dynamics));
+        std::fill_n (compDb.begin(), n, partner->outputSide.dynamics.activeCompGainDb());
+        std::fill_n (gateDb.begin(), n, partner->outputSide.dynamics.activeGateGainDb());
     }
     else if (partnerIndex <= index)
     {
@@ -90,8 +90,8 @@ void processRun (StripRun* runs, int count, const float* key, int n) noexcept
         StripRun& run = runs[r];
         run.saved = run.strip->outputSide;
         std::copy_n (run.chunk.audio.begin(), n, run.dynamicsInput.begin());
-        run.startCompDb = activeCompGainDb (run.strip->outputSide.dynamics);
-        run.startGateDb = activeGateGainDb (run.strip->outputSide.dynamics);
+        run.startCompDb = run.strip->outputSide.dynamics.activeCompGainDb();
+        run.startGateDb = run.strip->outputSide.dynamics.activeGateGainDb();
         run.strip->runDynamics (run.chunk, 0, n);
     }
     for (int r = 0; r < count; ++r)

@@ -8,13 +8,14 @@
 // signal into a gain change in dB; the strip applies it. The compressor has a
 // program-dependent attack, a 6 dB soft knee and an optional automatic
 // release; the gate/expander has hysteresis, a range limit and a ducking mode.
-struct StripDynamics
+class StripDynamics
 {
+public:
     void prepare (double newSampleRate) noexcept;
     void update (const StripSettings& s) noexcept;
 
     // Total gain change in dB (compressor plus gate/expander, <= 0); also
-    // leaves the two parts in compGainDb and gateOutDb.
+    // leaves the two parts to be read below.
     float processSample (float detector) noexcept { return processLevel (detectorLevelDb (detector)); }
     // The same for the detector's level in dBFS, which holds no state and so
     // can be worked out ahead for a run of samples.
@@ -24,6 +25,26 @@ struct StripDynamics
     // The compressor part for a detector level in dBFS, dB (<= 0). Advances
     // the compressor's envelopes by one sample.
     float compressorGain (float levelDb) noexcept;
+
+    // The last sample's gain changes as the meters and the stereo link read
+    // them, dB: 0 while that section is off, whatever its last value.
+    float activeCompGainDb() const noexcept { return compOn ? compGainDb : 0.0f; }
+    float activeGateGainDb() const noexcept { return gateMode != 0 ? gateOutDb : 0.0f; }
+
+    // The state as it stands, dB: the last sample's gain changes (whether or
+    // not the section is on) and the envelopes that feed them.
+    float compressorDb() const noexcept { return compGainDb; }
+    float gateDb() const noexcept { return gateOutDb; }
+    float compressorEnvelopeDb() const noexcept { return compSlowEnvDb; }
+    float gateEnvelopeDb() const noexcept { return gateEnvDb; }
+    bool gateIsOpen() const noexcept { return gateOpen; }
+
+private:
+    float gateGain (float levelDb) noexcept;
+    float smoothingCoeff (double timeMs) const noexcept;
+    // smoothingCoeff for the time constants that follow the program, which
+    // change from sample to sample.
+    float programCoeff (double timeMs) noexcept;
 
     double sampleRate = 48000.0;
     bool compOn = false;
@@ -46,13 +67,6 @@ struct StripDynamics
     float gateGainDb = 0.0f;         // smoothed gate/expander gain, dB
     float gateOutDb = 0.0f;          // gate/expander gain change of the last sample, dB
 
-private:
-    float gateGain (float levelDb) noexcept;
-    float smoothingCoeff (double timeMs) const noexcept;
-    // smoothingCoeff for the time constants that follow the program, which
-    // change from sample to sample.
-    float programCoeff (double timeMs) noexcept;
-
     // Coefficients of the fixed time constants, set in prepare and update.
     float fastAttackCoeff = 1.0f, peakReleaseCoeff = 1.0f;
     float compFixedReleaseCoeff = 1.0f;
@@ -60,11 +74,3 @@ private:
     double lastProgramTimeMs = -1.0; // no time yet
     float lastProgramCoeff = 1.0f;
 };
-
-// The compressor's gain change as the meters and the stereo link read it:
-// 0 while the compressor is off.
-inline float activeCompGainDb (const StripDynamics& d) noexcept { return d.compOn ? d.compGainDb : 0.0f; }
-
-// The gate/expander's gain change as the meters and the stereo link read it:
-// 0 while the gate is off.
-inline float activeGateGainDb (const StripDynamics& d) noexcept { return d.gateMode != 0 ? d.gateOutDb : 0.0f; }

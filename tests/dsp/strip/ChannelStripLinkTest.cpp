@@ -151,7 +151,7 @@ TEST (ChannelStripLink, AutomaticMakeupRestoresTheLevelWithItsTimeConstant)
     const float in = dbToLevel (-12.0f);
     for (int i = 0; i < oneSecond / 5; ++i) // the last 12 dB of attack take 7 ms time constants
         strip.processSample (in, 0.0f);
-    ASSERT_NEAR (strip.outputSide.dynamics.compGainDb, -6.0f, 0.01f); // the line amplifier colours the level a little
+    ASSERT_NEAR (strip.outputSide.dynamics.compressorDb(), -6.0f, 0.01f); // the line amplifier colours the level a little
 
     const double before = strip.outputSide.autoGainDb;
     const int timeConstantSamples = 1667; // 1 / 0.0006
@@ -162,7 +162,7 @@ TEST (ChannelStripLink, AutomaticMakeupRestoresTheLevelWithItsTimeConstant)
 
     for (int i = 0; i < oneSecond; ++i)
         strip.processSample (in, 0.0f);
-    EXPECT_NEAR (strip.outputSide.autoGainDb, -strip.outputSide.dynamics.compGainDb, 0.01f);
+    EXPECT_NEAR (strip.outputSide.autoGainDb, -strip.outputSide.dynamics.compressorDb(), 0.01f);
 
     s.compOn = false;
     strip.update (s);
@@ -187,12 +187,10 @@ TEST (ChannelStripLink, MeterReadoutsFollowTheGainChanges)
     StripPair pair (s);
     runLeftLoudRightQuiet (pair);
 
-    auto compMeter = [&] {
-        return gainReductionMeterValue (std::min (activeCompGainDb (pair.left.outputSide.dynamics), activeCompGainDb (pair.right.outputSide.dynamics)));
-    };
-    auto gateMeter = [&] {
-        return gainReductionMeterValue (std::min (activeGateGainDb (pair.left.outputSide.dynamics), activeGateGainDb (pair.right.outputSide.dynamics)));
-    };
+    const auto& left = pair.left.outputSide.dynamics;
+    const auto& right = pair.right.outputSide.dynamics;
+    auto compMeter = [&] { return gainReductionMeterValue (std::min (left.activeCompGainDb(), right.activeCompGainDb())); };
+    auto gateMeter = [&] { return gainReductionMeterValue (std::min (left.activeGateGainDb(), right.activeGateGainDb())); };
     EXPECT_NEAR (compMeter(), 1.0f - dbToLevel (-7.5f), 0.05f); // read at one instant of a sine
     EXPECT_NEAR (gateMeter(), 1.0f - dbToLevel (-40.0f), 1e-4f);
 
@@ -246,6 +244,9 @@ TEST (ChannelStripLink, ExternalKeyDrivesBothSections)
             pair.process (l, r, key);
         }
         for (const auto* strip : { &pair.left, &pair.right })
-            EXPECT_NEAR (activeCompGainDb (strip->outputSide.dynamics) + activeGateGainDb (strip->outputSide.dynamics), c.expectedDb, 0.05) << c.name;
+        {
+            const auto& dynamics = strip->outputSide.dynamics;
+            EXPECT_NEAR (dynamics.activeCompGainDb() + dynamics.activeGateGainDb(), c.expectedDb, 0.05) << c.name;
+        }
     }
 }

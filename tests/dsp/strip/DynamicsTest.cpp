@@ -80,7 +80,7 @@ TEST (DynamicsCompressor, StaticGainFollowsTheKneeAndRatio)
         d.update (s);
         const float g = holdLevel (d, c.levelDb, 1.0);
         EXPECT_NEAR (g, c.expectedDb, 1e-3f) << c.name;
-        EXPECT_EQ (d.compGainDb, g) << c.name;
+        EXPECT_EQ (d.compressorDb(), g) << c.name;
     }
 }
 
@@ -112,7 +112,7 @@ TEST (DynamicsCompressor, AttackSpeedsUpOnTransients)
         holdLevel (d, c.fromDb, 1.0);
         const float target = c.fromDb + 0.632f * (c.toDb - c.fromDb);
         int samples = 0;
-        while (d.compSlowEnvDb < target && samples < 48000)
+        while (d.compressorEnvelopeDb() < target && samples < 48000)
         {
             d.compressorGain (c.toDb);
             ++samples;
@@ -148,9 +148,9 @@ TEST (DynamicsCompressor, ReleaseIsFixedBelow2900MsAndAutomaticFrom2900Ms)
         d.prepare (rate);
         d.update (compressorSettings (20.0f, c.releaseKnobMs));
         holdLevel (d, c.steadyLevelDb, 1.0);
-        const double before = d.compSlowEnvDb;
+        const double before = d.compressorEnvelopeDb();
         d.processSample (0.0f); // -140 dBFS
-        const double fraction = (d.compSlowEnvDb - before) / (-140.0 - before);
+        const double fraction = (d.compressorEnvelopeDb() - before) / (-140.0 - before);
         const double measuredMs = -1000.0 / (rate * std::log (1.0 - fraction));
         EXPECT_NEAR (measuredMs, c.expectedMs, 0.01 * c.expectedMs) << c.name;
     }
@@ -180,9 +180,9 @@ TEST (DynamicsGate, HysteresisHoldsTheGateOpenDownToTheClosingThreshold)
         d.prepare (rate);
         d.update (gateSettings (2, c.hysteresisKnobDb, 40.0f));
         holdLevel (d, -20.0f, 0.5);
-        ASSERT_TRUE (d.gateOpen) << c.name;
+        ASSERT_TRUE (d.gateIsOpen()) << c.name;
         const float g = holdLevel (d, c.levelAfterOpeningDb, 3.0);
-        EXPECT_EQ (d.gateOpen, c.expectOpen) << c.name;
+        EXPECT_EQ (d.gateIsOpen(), c.expectOpen) << c.name;
         EXPECT_NEAR (g, c.expectOpen ? 0.0f : -40.0f, 1e-3f) << c.name;
     }
 }
@@ -225,7 +225,7 @@ TEST (DynamicsGate, ExpanderSlopeAndGateRange)
         // The 32 ms level envelope settles in float to about 0.01 dB of a
         // level as low as -140 dBFS.
         EXPECT_NEAR (g, c.expectedDb, 0.02f) << c.name;
-        EXPECT_EQ (d.gateOutDb, g) << c.name;
+        EXPECT_EQ (d.gateDb(), g) << c.name;
     }
 }
 
@@ -263,7 +263,7 @@ TEST (DynamicsGate, OpensWithTheAttackTimeAndClosesWithTheRelease)
         for (int i = 0; i < 96000; ++i)
         {
             const float g = d.processSample (x);
-            if (sinceFlip < 0 && d.gateOpen == c.opening)
+            if (sinceFlip < 0 && d.gateIsOpen() == c.opening)
                 sinceFlip = 0;
             else if (sinceFlip >= 0)
                 ++sinceFlip;
@@ -284,16 +284,16 @@ TEST (DynamicsReadouts, OffSectionsReadAsZeroWhatEverTheirLastValue)
     d.update (s);
     holdLevel (d, -10.0f, 1.0); // compressing, gate open
     holdLevel (d, -60.0f, 0.01);
-    EXPECT_LT (d.compGainDb, -5.0f);
-    EXPECT_EQ (activeCompGainDb (d), d.compGainDb);
+    EXPECT_LT (d.compressorDb(), -5.0f);
+    EXPECT_EQ (d.activeCompGainDb(), d.compressorDb());
 
     s.compOn = false;
     s.gateMode = 0;
     d.update (s);
     // The strip stops calling the detectors; stale values must not reach
     // the meters or the partner strip.
-    EXPECT_EQ (activeCompGainDb (d), 0.0f);
-    EXPECT_EQ (activeGateGainDb (d), 0.0f);
+    EXPECT_EQ (d.activeCompGainDb(), 0.0f);
+    EXPECT_EQ (d.activeGateGainDb(), 0.0f);
 }
 
 TEST (DynamicsReadouts, MeterValueOfAGainChange)

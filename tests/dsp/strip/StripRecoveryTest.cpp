@@ -107,7 +107,7 @@ TEST (StripRecovery, NonFiniteKeyIsReadAsSilence)
     strip.update (settings);
     for (int i = 0; i < 4800; ++i)
         ASSERT_TRUE (std::isfinite (strip.processSample (sine (i), std::numeric_limits<float>::quiet_NaN())));
-    EXPECT_TRUE (std::isfinite (strip.outputSide.dynamics.gateEnvDb) && std::isfinite (strip.outputSide.dynamics.compSlowEnvDb));
+    EXPECT_TRUE (std::isfinite (strip.outputSide.dynamics.gateEnvelopeDb()) && std::isfinite (strip.outputSide.dynamics.compressorEnvelopeDb()));
 }
 
 TEST (StripRecovery, AStateThatWentNonFiniteRestartsTheChain)

@@ -72,12 +72,12 @@ TEST (StripTimes, AutomaticMakeupTakesTheSameTimeAtEveryRate)
         const auto constantInput = [in] (int) { return in; };
         for (int i = 0; i < static_cast<int> (rate / 5); ++i) // 200 ms: the compressor's 7 ms attack has settled
             strip->processSample (in, 0.0f);
-        ASSERT_NEAR (strip->outputSide.dynamics.compGainDb, -6.0f, 0.01f) << rate; // the line amplifier colours the level a little
+        ASSERT_NEAR (strip->outputSide.dynamics.compressorDb(), -6.0f, 0.01f) << rate; // the line amplifier colours the level a little
 
         s.compAuto = true;
         strip->update (s);
         const auto remainingShareAtMost = [&] (double share) {
-            return (-strip->outputSide.dynamics.compGainDb - strip->outputSide.autoGainDb) / -strip->outputSide.dynamics.compGainDb <= share;
+            return (-strip->outputSide.dynamics.compressorDb() - strip->outputSide.autoGainDb) / -strip->outputSide.dynamics.compressorDb() <= share;
         };
         const double ms = msBetween (*strip, rate, constantInput, remainingShareAtMost, 1.0, std::exp (-1.0));
         EXPECT_NEAR (ms, makeupMs, 0.02 * makeupMs) << rate;
