@@ -19,7 +19,6 @@ constexpr float padUpGain = 31.6228f;     // +30 dB after it
 // Per-sample coefficients of the console's own followers as set at 48 kHz;
 // prepare keeps their times at every other rate.
 constexpr double autoGainCoeffAt48k = 0.0006;     // automatic makeup, 34.7 ms
-constexpr double hissLowpassCoeffAt48k = 0.0045;  // input hiss colour, 4.6 ms
 constexpr double activityRiseCoeffAt48k = 0.02;   // signal activity rises in 1.0 ms
 constexpr double activityFallCoeffAt48k = 0.0003; // and falls in 69 ms
 } // namespace
@@ -37,13 +36,10 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
     outputSide.eqAmp.prepare (sampleRate, false, 19.0);
     outputSide.outputAmp.prepare (sampleRate, true, 16.0);
 
-    smoothingCoeff = onePoleCoeff (0.01, sampleRate);
-    toneOscIncrement = static_cast<float> (dsp::twoPi * 100.0 / sampleRate);
-    tonePhasor = {};
+    generators.prepare (sampleRate);
     outputLowpassCoeff = onePoleCoeff (0.18, sampleRate);
     transformerLowpassCoeff = static_cast<float> (std::clamp (1.0 - (48000.0 / sampleRate) * 0.028, 0.0, 1.0));
     autoGainCoeff = dsp::perSampleCoeffAtRate (autoGainCoeffAt48k, sampleRate);
-    hissLowpassCoeff = dsp::perSampleCoeffAtRate (hissLowpassCoeffAt48k, sampleRate);
     activityRiseCoeff = dsp::perSampleCoeffAtRate (activityRiseCoeffAt48k, sampleRate);
     activityFallCoeff = dsp::perSampleCoeffAtRate (activityFallCoeffAt48k, sampleRate);
 
@@ -65,30 +61,18 @@ void ChannelStrip::update (const StripSettings& s) noexcept
     settingsApplied = true;
     settings = s;
     stereoLink = s.linkMode == 1;
-    inputGainTarget = dbToGain (s.lineSelected ? s.lineGain : s.inGain);
     phaseSign = s.phase ? -1.0f : 1.0f;
     padIn = s.inPad ? padDownGain : 1.0f;
     padOut = s.inPad ? padUpGain : 1.0f;
 
-    // Switching between microphone and line changes the gain at once.
-    if (s.lineSelected != lineSelected)
-        inputGain = inputGainTarget;
+    // Switching between microphone and line changes the gain at once. A new
+    // or restarted strip starts at its settings: gliding there from 0 dB
+    // would play the first tens of milliseconds at the wrong level (a loud
+    // blip with the fader down). A later prepare keeps the gains where they
+    // are, so every change after the first glides.
+    generators.setGainTargets (dbToGain (s.lineSelected ? s.lineGain : s.inGain), dbToGain (s.fader), dbToGain (s.outTrim),
+                               s.lineSelected != lineSelected);
     lineSelected = s.lineSelected;
-
-    faderGainTarget = dbToGain (s.fader);
-    trimGainTarget = dbToGain (s.outTrim);
-
-    // A new or restarted strip starts at its settings: gliding there from
-    // 0 dB would play the first tens of milliseconds at the wrong level (a
-    // loud blip with the fader down). A later prepare keeps the gains where
-    // they are, so every change after this one glides.
-    if (! gainsStarted)
-    {
-        inputGain = inputGainTarget;
-        faderGain = faderGainTarget;
-        trimGain = trimGainTarget;
-        gainsStarted = true;
-    }
 
     filters.setHighPass (s.hpfHz, s.hpfOn);
     filters.setLowPass (s.lpfHz, s.lpfOn);

@@ -2,6 +2,7 @@
 
 #include "StripDynamics.h"
 #include "StripFilters.h"
+#include "StripGenerators.h"
 #include "StripChunk.h"
 #include "StripSettings.h"
 #include "dsp/analog/stages/ConsoleAmbience.h"
@@ -65,33 +66,23 @@ public:
 
     double sampleRate = 48000.0;
     ConsoleAmbience ambience;
+    StripGenerators generators;
     TransformerModel transformer;
     OpAmpStage micAmp;
     OpAmpStage lineAmp;
     StripFilters filters;
     OutputSide outputSide;
 
-    float inputGain = 1.0f, faderGain = 1.0f, trimGain = 1.0f;
-    float inputGainTarget = 1.0f, faderGainTarget = 1.0f, trimGainTarget = 1.0f;
-    bool gainsStarted = false; // set by the first update; until then the gains have nothing to glide from
-    float smoothingCoeff = 1.0f;
     float phaseSign = 1.0f;
     float padIn = 1.0f, padOut = 1.0f;
     bool lineSelected = false;
     float humLevel = 8e-6f;
-    int32_t hissSeed = 22222;
-    float hissLowpass = 0.0f;
-    int32_t noiseSeed = 909091;
-    float toneOscPhase = 0.0f;
-    float toneOscIncrement = 0.0f;
-    SinePhasor tonePhasor; // at toneOscPhase
     float outputLowpassCoeff = 0.0f;
     float transformerLowpass = 0.0f;
     float transformerLowpassCoeff = 1.0f;
-    // Per-sample coefficients of the automatic makeup, the input hiss's
-    // low-pass and the activity follower; prepare sets them for the rate.
+    // Per-sample coefficients of the automatic makeup and the activity
+    // follower; prepare sets them for the rate.
     float autoGainCoeff = 0.0006f;
-    float hissLowpassCoeff = 0.0045f;
     float activityRiseCoeff = 0.02f, activityFallCoeff = 0.0003f;
     bool stereoLink = false;
     ChannelStrip* partner = nullptr;
@@ -109,10 +100,6 @@ private:
     // The microphone amplifier's drive for an input gain: 1 at 20 dB.
     static float micDrive (float inputGain) noexcept { return 0.1f * inputGain; }
 
-    void advanceGenerators (StripChunk& c, int n) noexcept;
-    void smoothGains (StripChunk& c, int n) noexcept;
-    bool gainsAtTargets() const noexcept;
-    void advanceToneNoiseAndHiss (StripChunk& c, int n) noexcept;
     void readInput (StripChunk& c, const float* input, int n) noexcept;
     void readSamples (StripChunk& c, const float* input, int n) noexcept;
     void runLineAmp (StripChunk& c, int n) noexcept;
@@ -134,9 +121,6 @@ private:
 
     // The same stages for two strips at once, side by side in two lanes
     // where their switches agree (see ChannelStripPairStages.cpp).
-    static void advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
-    static void smoothGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
-    static void advanceToneNoiseAndHissPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void filterAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;

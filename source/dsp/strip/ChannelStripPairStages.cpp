@@ -4,6 +4,8 @@
 // ChannelStripStages.cpp gives; otherwise each strip runs its own loop.
 #include "ChannelStrip.h"
 
+#include "ChunkLanes.h"
+
 #include "dsp/DspMath.h"
 #include "dsp/analog/stages/OpAmpStagePair.h"
 #include "dsp/analog/stages/TransformerModelPair.h"
@@ -19,14 +21,6 @@ using lanes::Float2;
 
 std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
 
-Float2 lanesAt (const StripChunk::Lane& a, const StripChunk::Lane& b, int i) noexcept { return Float2 { a[at (i)], b[at (i)] }; }
-
-void storeLanes (StripChunk::Lane& a, StripChunk::Lane& b, int i, Float2 y) noexcept
-{
-    a[at (i)] = y[0];
-    b[at (i)] = y[1];
-}
-
 // Multiplies each chunk's audio by its gains, sample by sample.
 void applyGains (StripChunk::Lane& audio, const StripChunk::Lane& gains, int n) noexcept
 {
@@ -40,7 +34,7 @@ void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float*
 {
     ca.stale = false;
     cb.stale = false;
-    advanceGeneratorsPair (a, ca, b, cb, n);
+    StripGenerators::advancePair (a.generators, ca, b.generators, cb, n);
     ConsoleAmbience::advancePair (a.ambience, b.ambience, ca.ambience.data(), cb.ambience.data(), n);
     a.readSamples (ca, inputA, n);
     b.readSamples (cb, inputB, n);
@@ -104,7 +98,7 @@ void ChannelStrip::runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelS
     const Float2 lowpassCoeff { a.transformerLowpassCoeff, b.transformerLowpassCoeff };
     for (int i = 0; i < n; ++i)
     {
-        const Float2 x = lanesAt (ca.audio, cb.audio, i);
+        const Float2 x = chunkLanes::load (ca.audio, cb.audio, i);
         Float2 y = core.process (x);
         const lanes::FloatMask2 failed = lanes::isNotFinite (y);
         if (lanes::any (failed)) [[unlikely]]
@@ -190,9 +184,9 @@ void ChannelStrip::followMakeupPair (ChannelStrip& a, StripChunk& ca, ChannelStr
     Float2 gainDb { a.outputSide.autoGainDb, b.outputSide.autoGainDb };
     for (int i = 0; i < n; ++i)
     {
-        gainDb += (-lanesAt (ca.appliedCompDb, cb.appliedCompDb, i) - gainDb) * coeff;
+        gainDb += (-chunkLanes::load (ca.appliedCompDb, cb.appliedCompDb, i) - gainDb) * coeff;
         gainDb = lanes::select (lanes::abs (gainDb) < dsp::denormalFloor, Float2 {}, gainDb);
-        storeLanes (ca.appliedCompDb, cb.appliedCompDb, i, gainDb + makeupDb);
+        chunkLanes::store (ca.appliedCompDb, cb.appliedCompDb, i, gainDb + makeupDb);
     }
     a.outputSide.autoGainDb = gainDb[0];
     b.outputSide.autoGainDb = gainDb[1];
@@ -236,67 +230,6 @@ void ChannelStrip::processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, 
     applyGains (cb.audio, cb.trimGain, n);
 }
 
-// The gain smoothers, in lanes unless both strips' gains rest at their
-// targets, and then the generators.
-void ChannelStrip::advanceGeneratorsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
-{
-    if (a.gainsAtTargets() && b.gainsAtTargets())
-    {
-        a.smoothGains (ca, n);
-        b.smoothGains (cb, n);
-    }
-    else
-        smoothGainsPair (a, ca, b, cb, n);
-    advanceToneNoiseAndHissPair (a, ca, b, cb, n);
-}
-
-// As smoothGains, lane by lane.
-void ChannelStrip::smoothGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
-{
-    const Float2 k { a.smoothingCoeff, b.smoothingCoeff };
-    const Float2 inputTarget { a.inputGainTarget, b.inputGainTarget }, faderTarget { a.faderGainTarget, b.faderGainTarget },
-        trimTarget { a.trimGainTarget, b.trimGainTarget };
-    Float2 input { a.inputGain, b.inputGain }, fader { a.faderGain, b.faderGain }, trim { a.trimGain, b.trimGain };
-    for (int i = 0; i < n; ++i)
-    {
-        input += (inputTarget - input) * k;
-        fader += (faderTarget - fader) * k;
-        trim += (trimTarget - trim) * k;
-        storeLanes (ca.inputGain, cb.inputGain, i, input);
-        storeLanes (ca.faderGain, cb.faderGain, i, fader);
-        storeLanes (ca.trimGain, cb.trimGain, i, trim);
-    }
-    a.inputGain = input[0];
-    b.inputGain = input[1];
-    a.faderGain = fader[0];
-    b.faderGain = fader[1];
-    a.trimGain = trim[0];
-    b.trimGain = trim[1];
-}
-
-// Strips prepared alike run the same tone, noise and hiss generators: while
-// their states agree to the bit, b takes a's.
-void ChannelStrip::advanceToneNoiseAndHissPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
-{
-    const bool inStep = dsp::sameBits (a.toneOscPhase, b.toneOscPhase) && dsp::sameBits (a.toneOscIncrement, b.toneOscIncrement)
-                     && a.tonePhasor.sameBitsAs (b.tonePhasor) && a.noiseSeed == b.noiseSeed && a.hissSeed == b.hissSeed
-                     && dsp::sameBits (a.hissLowpass, b.hissLowpass) && dsp::sameBits (a.hissLowpassCoeff, b.hissLowpassCoeff);
-    a.advanceToneNoiseAndHiss (ca, n);
-    if (! inStep)
-    {
-        b.advanceToneNoiseAndHiss (cb, n);
-        return;
-    }
-    std::copy_n (ca.tone.begin(), n, cb.tone.begin());
-    std::copy_n (ca.noise.begin(), n, cb.noise.begin());
-    std::copy_n (ca.hiss.begin(), n, cb.hiss.begin());
-    b.toneOscPhase = a.toneOscPhase;
-    b.tonePhasor = a.tonePhasor;
-    b.noiseSeed = a.noiseSeed;
-    b.hissSeed = a.hissSeed;
-    b.hissLowpass = a.hissLowpass;
-}
-
 void ChannelStrip::filterAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
 {
     StripFilters& fa = a.filters;
@@ -312,12 +245,12 @@ void ChannelStrip::filterAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStri
     BiquadPair highPass (fa.highPass, fb.highPass), lowPass (fa.lowPass, fb.lowPass);
     for (int i = 0; i < n; ++i)
     {
-        Float2 x = lanesAt (ca.audio, cb.audio, i);
+        Float2 x = chunkLanes::load (ca.audio, cb.audio, i);
         if (fa.hpfOn)
             x = lanes::narrow (highPass.process (lanes::widen (x)));
         if (fa.lpfOn)
             x = lanes::narrow (lowPass.process (lanes::widen (x)));
-        storeLanes (ca.audio, cb.audio, i, x);
+        chunkLanes::store (ca.audio, cb.audio, i, x);
     }
     highPass.storeStates (fa.highPass, fb.highPass);
     lowPass.storeStates (fa.lowPass, fb.lowPass);
@@ -334,7 +267,7 @@ void ChannelStrip::mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, Channe
     Float2 lowpass { a.outputSide.outputLowpass, b.outputSide.outputLowpass }, active { a.outputSide.activity, b.outputSide.activity };
     for (int i = 0; i < n; ++i)
     {
-        const Float2 x = lanesAt (ca.audio, cb.audio, i);
+        const Float2 x = chunkLanes::load (ca.audio, cb.audio, i);
         lowpass += (x - lowpass) * lowpassCoeff;
         const Float2 y = x + 0.003f * lowpass;
 
@@ -352,7 +285,7 @@ void ChannelStrip::mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, Channe
                                  + Float2 { frameA.rippleVolts, frameB.rippleVolts } + ConsoleAmbience::humAmplitude * humWave;
         const Float2 hum = humWave * humLevel * active;
         const Float2 sag = (1.0f + 0.4f * (railVoltage - railNominal) / railNominal) * y;
-        storeLanes (ca.audio, cb.audio, i, hum + sag + lanesAt (ca.tone, cb.tone, i) * active + lanesAt (ca.noise, cb.noise, i));
+        chunkLanes::store (ca.audio, cb.audio, i, hum + sag + chunkLanes::load (ca.tone, cb.tone, i) * active + chunkLanes::load (ca.noise, cb.noise, i));
     }
     a.outputSide.outputLowpass = lowpass[0];
     b.outputSide.outputLowpass = lowpass[1];

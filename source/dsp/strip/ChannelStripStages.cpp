@@ -16,20 +16,7 @@
 namespace
 {
 using dsp::denormalFloor;
-using dsp::twoPiF;
 
-// 32-bit linear congruential generator; returns the new state.
-int32_t nextLcg (int32_t seed) noexcept
-{
-    return static_cast<int32_t> (static_cast<uint32_t> (seed) * 1664525u + 1013904223u);
-}
-
-// Maps a generator state to -1 .. 1.
-float lcgToUnit (int32_t seed) noexcept { return static_cast<float> (seed) / 2147483648.0f; }
-
-constexpr float hissLevel = 5.2e-8f;
-constexpr float outputNoiseLevel = 3.9e-6f;
-constexpr float toneLevel = 6.4e-6f;
 // +80 dBFS: far beyond any real signal, small enough that no gain stage of the
 // chain can overflow a float.
 constexpr float maxInputMagnitude = 1e4f;
@@ -82,7 +69,7 @@ void ChannelStrip::beginChunk (StripChunk& c, const float* input, const float* k
 void ChannelStrip::readInput (StripChunk& c, const float* input, int n) noexcept
 {
     c.stale = false;
-    advanceGenerators (c, n);
+    generators.advance (c, n);
     ambience.advanceRun (c.ambience.data(), n);
     readSamples (c, input, n);
 }
@@ -114,75 +101,6 @@ void ChannelStrip::runMicAmp (StripChunk& c, int n) noexcept
         c.audio[at (i)] = amp.process (c.audio[at (i)] * t) / t;
     }
     micAmp = amp;
-}
-
-// Everything that runs the same whatever the audio but the ambience: the
-// gain smoothers, the 100 Hz tone, the output's noise and the input's hiss.
-void ChannelStrip::advanceGenerators (StripChunk& c, int n) noexcept
-{
-    smoothGains (c, n);
-    advanceToneNoiseAndHiss (c, n);
-}
-
-bool ChannelStrip::gainsAtTargets() const noexcept
-{
-    return inputGain == inputGainTarget && faderGain == faderGainTarget && trimGain == trimGainTarget;
-}
-
-void ChannelStrip::smoothGains (StripChunk& c, int n) noexcept
-{
-    // At its target a smoother stays exactly there (its first step turns a
-    // -0 into 0), so one step gives the whole run.
-    const int steps = gainsAtTargets() ? std::min (n, 1) : n;
-    const float k = smoothingCoeff;
-    float input = inputGain, fader = faderGain, trim = trimGain;
-    for (int i = 0; i < steps; ++i)
-    {
-        input += (inputGainTarget - input) * k;
-        fader += (faderGainTarget - fader) * k;
-        trim += (trimGainTarget - trim) * k;
-        c.inputGain[at (i)] = input;
-        c.faderGain[at (i)] = fader;
-        c.trimGain[at (i)] = trim;
-    }
-    std::fill (c.inputGain.begin() + steps, c.inputGain.begin() + n, input);
-    std::fill (c.faderGain.begin() + steps, c.faderGain.begin() + n, fader);
-    std::fill (c.trimGain.begin() + steps, c.trimGain.begin() + n, trim);
-    inputGain = input;
-    faderGain = fader;
-    trimGain = trim;
-}
-
-void ChannelStrip::advanceToneNoiseAndHiss (StripChunk& c, int n) noexcept
-{
-    float phase = toneOscPhase;
-    SinePhasor phasor = tonePhasor;
-    int32_t seed = noiseSeed;
-    int32_t hissState = hissSeed;
-    float lowpass = hissLowpass;
-    for (int i = 0; i < n; ++i)
-    {
-        const float lastPhase = phase;
-        phase += toneOscIncrement;
-        if (phase > twoPiF)
-            phase -= twoPiF;
-        // The float phase's steps are exact in double; they change only where
-        // the phase crosses a power of two or wraps.
-        phasor.advance (static_cast<double> (phase) - lastPhase, phase);
-        c.tone[at (i)] = toneLevel * static_cast<float> (phasor.sine);
-        seed = nextLcg (seed);
-        c.noise[at (i)] = lcgToUnit (seed) * outputNoiseLevel;
-
-        hissState = nextLcg (hissState);
-        const float hissSample = lcgToUnit (hissState);
-        lowpass += (hissSample - lowpass) * hissLowpassCoeff;
-        c.hiss[at (i)] = (5.0f * lowpass + 0.78f * hissSample) * hissLevel;
-    }
-    toneOscPhase = phase;
-    tonePhasor = phasor;
-    noiseSeed = seed;
-    hissSeed = hissState;
-    hissLowpass = lowpass;
 }
 
 // The high-pass and then the low-pass, each only while switched in, in one

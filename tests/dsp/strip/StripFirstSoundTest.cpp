@@ -112,17 +112,17 @@ TEST (StripFirstSound, LaterChangesGlideAlsoAcrossAPrepare)
     strip.update (s);
     for (int i = 0; i < 480; ++i)
         strip.processSample (0.0f, 0.0f);
-    EXPECT_NEAR (strip.faderGain, 0.01f, 1e-6f);
+    EXPECT_NEAR (strip.generators.faderGain(), 0.01f, 1e-6f);
 
     // A new rate in mid-stream keeps the gain where it was, and a change after
     // it glides with 10 ms at the new rate.
     strip.prepare (2.0 * rate);
     s.fader = 0.0f;
     strip.update (s);
-    EXPECT_NEAR (strip.faderGain, 0.01f, 1e-6f);
+    EXPECT_NEAR (strip.generators.faderGain(), 0.01f, 1e-6f);
     for (int i = 0; i < 960; ++i) // one time constant at 96 kHz
         strip.processSample (0.0f, 0.0f);
-    EXPECT_NEAR ((strip.faderGain - 0.01f) / (1.0f - 0.01f), 1.0f - std::exp (-1.0f), 2e-3f);
+    EXPECT_NEAR ((strip.generators.faderGain() - 0.01f) / (1.0f - 0.01f), 1.0f - std::exp (-1.0f), 2e-3f);
 }
 
 // A strip that restarts after a fault starts anew at its settings.
@@ -136,5 +136,5 @@ TEST (StripFirstSound, RestartAfterAFaultStartsAtTheSettings)
     strip.processSample (0.0f, 0.0f);
     strip.outputSide.outputLowpass = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ (strip.processSample (0.0f, 0.0f), 0.0f);
-    EXPECT_NEAR (strip.faderGain, 0.01f, 1e-6f);
+    EXPECT_NEAR (strip.generators.faderGain(), 0.01f, 1e-6f);
 }

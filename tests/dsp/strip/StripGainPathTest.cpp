@@ -26,7 +26,7 @@ TEST (StripGainPath, GainChangesGlideWithTenMilliseconds)
     PreparedStrip p (s);
     for (int i = 0; i < 4800; ++i)
         p.strip.processSample (0.0f, 0.0f);
-    ASSERT_NEAR (p.strip.inputGain, 1.0f, 1e-6f);
+    ASSERT_NEAR (p.strip.generators.inputGain(), 1.0f, 1e-6f);
 
     s.lineGain = 10.0f;
     s.fader = -20.0f;
@@ -34,8 +34,8 @@ TEST (StripGainPath, GainChangesGlideWithTenMilliseconds)
     for (int i = 0; i < 480; ++i) // one time constant
         p.strip.processSample (0.0f, 0.0f);
     const float lineTarget = std::pow (10.0f, 0.5f);
-    EXPECT_NEAR ((p.strip.inputGain - 1.0f) / (lineTarget - 1.0f), 1.0f - std::exp (-1.0f), 2e-3f);
-    EXPECT_NEAR ((p.strip.faderGain - 1.0f) / (0.1f - 1.0f), 1.0f - std::exp (-1.0f), 2e-3f);
+    EXPECT_NEAR ((p.strip.generators.inputGain() - 1.0f) / (lineTarget - 1.0f), 1.0f - std::exp (-1.0f), 2e-3f);
+    EXPECT_NEAR ((p.strip.generators.faderGain() - 1.0f) / (0.1f - 1.0f), 1.0f - std::exp (-1.0f), 2e-3f);
 }
 
 TEST (StripGainPath, MicLineSwitchJumpsWithoutGlide)
@@ -45,10 +45,10 @@ TEST (StripGainPath, MicLineSwitchJumpsWithoutGlide)
     p.strip.processSample (0.0f, 0.0f);
     s.lineSelected = false; // microphone path at "Mic Gain" 20 dB
     p.strip.update (s);
-    EXPECT_FLOAT_EQ (p.strip.inputGain, 10.0f);
+    EXPECT_FLOAT_EQ (p.strip.generators.inputGain(), 10.0f);
     s.lineSelected = true;
     p.strip.update (s);
-    EXPECT_FLOAT_EQ (p.strip.inputGain, 1.0f);
+    EXPECT_FLOAT_EQ (p.strip.generators.inputGain(), 1.0f);
 }
 
 namespace

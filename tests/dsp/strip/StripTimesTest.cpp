@@ -3,6 +3,7 @@
 // signal-activity follower (1.0 ms up, 69 ms down), all set as per-sample
 // coefficients at 48 kHz, where they must stay exactly as they were.
 #include "dsp/strip/ChannelStrip.h"
+#include "support/GeneratorsProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST (StripTimes, CoefficientsAt48kHzAreTheOriginalOnes)
 {
     auto strip = preparedStrip (48000.0, {});
     EXPECT_EQ (strip->autoGainCoeff, 0.0006f);
-    EXPECT_EQ (strip->hissLowpassCoeff, 0.0045f);
+    EXPECT_EQ (GeneratorsProbe::hissLowpassCoeff (strip->generators), 0.0045f);
     EXPECT_EQ (strip->activityRiseCoeff, 0.02f);
     EXPECT_EQ (strip->activityFallCoeff, 0.0003f);
 }
@@ -92,9 +93,11 @@ TEST (StripTimes, HissLowpassTakesTheSameTimeAtEveryRate)
     for (const double rate : rates)
     {
         auto a = preparedStrip (rate, {}), b = preparedStrip (rate, {});
-        b->hissLowpass = 1.0f;
+        float& lowpassA = GeneratorsProbe::hissLowpass (a->generators);
+        float& lowpassB = GeneratorsProbe::hissLowpass (b->generators);
+        lowpassB = 1.0f;
         int samples = 0;
-        while (b->hissLowpass - a->hissLowpass > std::exp (-1.0f) && samples < static_cast<int> (rate))
+        while (lowpassB - lowpassA > std::exp (-1.0f) && samples < static_cast<int> (rate))
         {
             a->processSample (0.0f, 0.0f);
             b->processSample (0.0f, 0.0f);
