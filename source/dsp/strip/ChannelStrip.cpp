@@ -13,9 +13,6 @@ using dsp::onePoleCoeff;
 
 namespace
 {
-constexpr float padDownGain = 0.0316228f; // -30 dB before the input stage
-constexpr float padUpGain = 31.6228f;     // +30 dB after it
-
 // Per-sample coefficients of the console's own followers as set at 48 kHz;
 // prepare keeps their times at every other rate.
 constexpr double autoGainCoeffAt48k = 0.0006;     // automatic makeup, 34.7 ms
@@ -30,15 +27,12 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
     // instead of one after the other as the stages below ask for them.
     prepareSharedTables();
     ambience.prepare (sampleRate);
-    transformer.prepare (sampleRate);
-    micAmp.prepare (sampleRate, false, 19.0);
-    lineAmp.prepare (sampleRate, false, 16.0);
+    generators.prepare (sampleRate);
+    inputSection.prepare (sampleRate);
     outputSide.eqAmp.prepare (sampleRate, false, 19.0);
     outputSide.outputAmp.prepare (sampleRate, true, 16.0);
 
-    generators.prepare (sampleRate);
     outputLowpassCoeff = onePoleCoeff (0.18, sampleRate);
-    transformerLowpassCoeff = static_cast<float> (std::clamp (1.0 - (48000.0 / sampleRate) * 0.028, 0.0, 1.0));
     autoGainCoeff = dsp::perSampleCoeffAtRate (autoGainCoeffAt48k, sampleRate);
     activityRiseCoeff = dsp::perSampleCoeffAtRate (activityRiseCoeffAt48k, sampleRate);
     activityFallCoeff = dsp::perSampleCoeffAtRate (activityFallCoeffAt48k, sampleRate);
@@ -47,7 +41,6 @@ void ChannelStrip::prepare (double newSampleRate) noexcept
     outputSide.vcaColour.prepare (VcaTableSet::instance());
     outputSide.dynamics.prepare (sampleRate);
     outputSide.eq.prepare (sampleRate);
-    filters.prepare (sampleRate);
     latencySamples = 0;
     settingsApplied = false;
 }
@@ -61,21 +54,14 @@ void ChannelStrip::update (const StripSettings& s) noexcept
     settingsApplied = true;
     settings = s;
     stereoLink = s.linkMode == 1;
-    phaseSign = s.phase ? -1.0f : 1.0f;
-    padIn = s.inPad ? padDownGain : 1.0f;
-    padOut = s.inPad ? padUpGain : 1.0f;
-
     // Switching between microphone and line changes the gain at once. A new
     // or restarted strip starts at its settings: gliding there from 0 dB
     // would play the first tens of milliseconds at the wrong level (a loud
     // blip with the fader down). A later prepare keeps the gains where they
     // are, so every change after the first glides.
     generators.setGainTargets (dbToGain (s.lineSelected ? s.lineGain : s.inGain), dbToGain (s.fader), dbToGain (s.outTrim),
-                               s.lineSelected != lineSelected);
-    lineSelected = s.lineSelected;
-
-    filters.setHighPass (s.hpfHz, s.hpfOn);
-    filters.setLowPass (s.lpfHz, s.lpfOn);
+                               s.lineSelected != inputSection.lineSelected());
+    inputSection.update (s);
 
     outputSide.dynamics.update (s);
     makeupGain = dbToGain (s.compMkp);

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "StripDynamics.h"
-#include "StripFilters.h"
-#include "StripGenerators.h"
+#include "InputSection.h"
 #include "StripChunk.h"
+#include "StripDynamics.h"
+#include "StripGenerators.h"
 #include "StripSettings.h"
 #include "dsp/analog/stages/ConsoleAmbience.h"
 #include "dsp/analog/stages/EqAmpChain.h"
 #include "dsp/analog/stages/OpAmpStage.h"
 #include "dsp/analog/stages/VcaColour.h"
-#include "dsp/analog/stages/TransformerModel.h"
 
 #include <cstdint>
 
@@ -67,19 +66,11 @@ public:
     double sampleRate = 48000.0;
     ConsoleAmbience ambience;
     StripGenerators generators;
-    TransformerModel transformer;
-    OpAmpStage micAmp;
-    OpAmpStage lineAmp;
-    StripFilters filters;
+    InputSection inputSection;
     OutputSide outputSide;
 
-    float phaseSign = 1.0f;
-    float padIn = 1.0f, padOut = 1.0f;
-    bool lineSelected = false;
     float humLevel = 8e-6f;
     float outputLowpassCoeff = 0.0f;
-    float transformerLowpass = 0.0f;
-    float transformerLowpassCoeff = 1.0f;
     // Per-sample coefficients of the automatic makeup and the activity
     // follower; prepare sets them for the rate.
     float autoGainCoeff = 0.0006f;
@@ -97,16 +88,6 @@ private:
     void restartAfterFault() noexcept;
     static constexpr float activityThreshold = 1e-4f; // output level that counts as signal, about -80 dBFS
 
-    // The microphone amplifier's drive for an input gain: 1 at 20 dB.
-    static float micDrive (float inputGain) noexcept { return 0.1f * inputGain; }
-
-    void readInput (StripChunk& c, const float* input, int n) noexcept;
-    void readSamples (StripChunk& c, const float* input, int n) noexcept;
-    void runLineAmp (StripChunk& c, int n) noexcept;
-    void runTransformer (StripChunk& c, int n) noexcept;
-    void runMicAmp (StripChunk& c, int n) noexcept;
-    void addHiss (StripChunk& c, int n) noexcept;
-    void filterAudio (StripChunk& c, int n) noexcept;
     void measureDetector (StripChunk& c, const float* key, int n) noexcept;
     void applyDynamicsGain (StripChunk& c, int from, int n) noexcept;
     void applyVcaColour (StripChunk& c, int from, int n) noexcept;
@@ -121,11 +102,7 @@ private:
 
     // The same stages for two strips at once, side by side in two lanes
     // where their switches agree (see ChannelStripPairStages.cpp).
-    static void filterAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void mixConsoleOutputPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
-    static void runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
-    static void runLineAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
-    static void runMicAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void applyGainsPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void followMakeupPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;
     static void equaliseAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept;

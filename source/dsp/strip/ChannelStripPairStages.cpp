@@ -8,9 +8,7 @@
 
 #include "dsp/DspMath.h"
 #include "dsp/analog/stages/OpAmpStagePair.h"
-#include "dsp/analog/stages/TransformerModelPair.h"
 #include "dsp/analog/stages/VcaColourPair.h"
-#include "dsp/strip/BiquadPair.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,13 +18,6 @@ namespace
 using lanes::Float2;
 
 std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
-
-// Multiplies each chunk's audio by its gains, sample by sample.
-void applyGains (StripChunk::Lane& audio, const StripChunk::Lane& gains, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        audio[at (i)] *= gains[at (i)];
-}
 } // namespace
 
 void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float* inputA, ChannelStrip& b, StripChunk& cb,
@@ -36,29 +27,7 @@ void ChannelStrip::beginChunkPair (ChannelStrip& a, StripChunk& ca, const float*
     cb.stale = false;
     StripGenerators::advancePair (a.generators, ca, b.generators, cb, n);
     ConsoleAmbience::advancePair (a.ambience, b.ambience, ca.ambience.data(), cb.ambience.data(), n);
-    a.readSamples (ca, inputA, n);
-    b.readSamples (cb, inputB, n);
-    if (a.lineSelected && b.lineSelected)
-        runLineAmpPair (a, ca, b, cb, n);
-    else if (! a.lineSelected && ! b.lineSelected)
-    {
-        runTransformerPair (a, ca, b, cb, n);
-        runMicAmpPair (a, ca, b, cb, n);
-    }
-    else
-        for (auto [strip, chunk] : { std::pair { &a, &ca }, std::pair { &b, &cb } })
-        {
-            if (strip->lineSelected)
-                strip->runLineAmp (*chunk, n);
-            else
-            {
-                strip->runTransformer (*chunk, n);
-                strip->runMicAmp (*chunk, n);
-            }
-        }
-    a.addHiss (ca, n);
-    b.addHiss (cb, n);
-    filterAudioPair (a, ca, b, cb, n);
+    InputSection::processPair (a.inputSection, ca, inputA, b.inputSection, cb, inputB, n);
 
     const bool preA = ! a.settings.eqSidechain && a.settings.eqPreDyn;
     const bool preB = ! b.settings.eqSidechain && b.settings.eqPreDyn;
@@ -87,63 +56,6 @@ void ChannelStrip::processOutputStagesPair (ChannelStrip& a, StripChunk& ca, Cha
 
     processOutputAmplifierPair (a, ca, b, cb, n);
     mixConsoleOutputPair (a, ca, b, cb, n);
-}
-
-// As runTransformer: a core whose output is not finite restarts, and that
-// sample bypasses it.
-void ChannelStrip::runTransformerPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
-{
-    TransformerModelPair core (a.transformer, b.transformer);
-    Float2 lowpass { a.transformerLowpass, b.transformerLowpass };
-    const Float2 lowpassCoeff { a.transformerLowpassCoeff, b.transformerLowpassCoeff };
-    for (int i = 0; i < n; ++i)
-    {
-        const Float2 x = chunkLanes::load (ca.audio, cb.audio, i);
-        Float2 y = core.process (x);
-        const lanes::FloatMask2 failed = lanes::isNotFinite (y);
-        if (lanes::any (failed)) [[unlikely]]
-        {
-            core.reset (failed);
-            y = lanes::select (failed, x, y);
-        }
-        y = lanes::select (lanes::abs (y) < dsp::denormalFloor, Float2 {}, y);
-        lowpass += (y - lowpass) * lowpassCoeff;
-        ca.audio[at (i)] = lowpass[0];
-        cb.audio[at (i)] = lowpass[1];
-    }
-    core.store (a.transformer, b.transformer);
-    a.transformerLowpass = lowpass[0];
-    b.transformerLowpass = lowpass[1];
-}
-
-void ChannelStrip::runLineAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
-{
-    if (! OpAmpStagePair::canPair (a.lineAmp, b.lineAmp))
-    {
-        a.runLineAmp (ca, n);
-        b.runLineAmp (cb, n);
-        return;
-    }
-    OpAmpStagePair::processRun (a.lineAmp, b.lineAmp, ca.audio.data(), cb.audio.data(), n);
-    applyGains (ca.audio, ca.inputGain, n);
-    applyGains (cb.audio, cb.inputGain, n);
-}
-
-void ChannelStrip::runMicAmpPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
-{
-    if (! OpAmpStagePair::canPair (a.micAmp, b.micAmp))
-    {
-        a.runMicAmp (ca, n);
-        b.runMicAmp (cb, n);
-        return;
-    }
-    for (StripChunk* c : { &ca, &cb })
-        for (int i = 0; i < n; ++i)
-            c->audio[at (i)] *= micDrive (c->inputGain[at (i)]);
-    OpAmpStagePair::processRun (a.micAmp, b.micAmp, ca.audio.data(), cb.audio.data(), n);
-    for (StripChunk* c : { &ca, &cb })
-        for (int i = 0; i < n; ++i)
-            c->audio[at (i)] /= micDrive (c->inputGain[at (i)]);
 }
 
 // The gain change, the gain element's colour and the makeup.
@@ -223,37 +135,11 @@ void ChannelStrip::processOutputAmplifierPair (ChannelStrip& a, StripChunk& ca, 
         b.processOutputAmplifier (cb, 0, n);
         return;
     }
-    applyGains (ca.audio, ca.faderGain, n);
-    applyGains (cb.audio, cb.faderGain, n);
+    multiplyByGains (ca.audio, ca.faderGain, n);
+    multiplyByGains (cb.audio, cb.faderGain, n);
     OpAmpStagePair::processRun (a.outputSide.outputAmp, b.outputSide.outputAmp, ca.audio.data(), cb.audio.data(), n);
-    applyGains (ca.audio, ca.trimGain, n);
-    applyGains (cb.audio, cb.trimGain, n);
-}
-
-void ChannelStrip::filterAudioPair (ChannelStrip& a, StripChunk& ca, ChannelStrip& b, StripChunk& cb, int n) noexcept
-{
-    StripFilters& fa = a.filters;
-    StripFilters& fb = b.filters;
-    if (fa.hpfOn != fb.hpfOn || fa.lpfOn != fb.lpfOn)
-    {
-        a.filterAudio (ca, n);
-        b.filterAudio (cb, n);
-        return;
-    }
-    if (! fa.hpfOn && ! fa.lpfOn)
-        return;
-    BiquadPair highPass (fa.highPass, fb.highPass), lowPass (fa.lowPass, fb.lowPass);
-    for (int i = 0; i < n; ++i)
-    {
-        Float2 x = chunkLanes::load (ca.audio, cb.audio, i);
-        if (fa.hpfOn)
-            x = lanes::narrow (highPass.process (lanes::widen (x)));
-        if (fa.lpfOn)
-            x = lanes::narrow (lowPass.process (lanes::widen (x)));
-        chunkLanes::store (ca.audio, cb.audio, i, x);
-    }
-    highPass.storeStates (fa.highPass, fb.highPass);
-    lowPass.storeStates (fa.lowPass, fb.lowPass);
+    multiplyByGains (ca.audio, ca.trimGain, n);
+    multiplyByGains (cb.audio, cb.trimGain, n);
 }
 
 // As mixConsoleOutput, lane by lane.

@@ -17,116 +17,18 @@ namespace
 {
 using dsp::denormalFloor;
 
-// +80 dBFS: far beyond any real signal, small enough that no gain stage of the
-// chain can overflow a float.
-constexpr float maxInputMagnitude = 1e4f;
-
-// Non-finite samples read as silence and absurd ones are limited, so that a
-// broken upstream plug-in cannot push the chain's states out of range.
-float sanitiseInput (float x) noexcept
-{
-    return std::isfinite (x) ? std::clamp (x, -maxInputMagnitude, maxInputMagnitude) : 0.0f;
-}
-
 std::size_t at (int i) noexcept { return static_cast<std::size_t> (i); }
-
-// One sample through the transformer core and the low-pass after it; returns
-// the low-pass's output.
-float stepTransformer (TransformerModel& core, float& lowpass, float lowpassCoeff, float x) noexcept
-{
-    float y = core.process (x);
-    if (! std::isfinite (y))
-    {
-        // Restart the core and let this one sample bypass it.
-        core.reset();
-        y = x;
-    }
-    if (std::abs (y) < denormalFloor)
-        y = 0.0f; // keeps the low-pass below out of denormals
-    lowpass += (y - lowpass) * lowpassCoeff;
-    return lowpass;
-}
 } // namespace
 
 void ChannelStrip::beginChunk (StripChunk& c, const float* input, const float* key, int n) noexcept
 {
-    readInput (c, input, n);
-    if (lineSelected)
-        runLineAmp (c, n);
-    else
-    {
-        runTransformer (c, n);
-        runMicAmp (c, n);
-    }
-    addHiss (c, n);
-    filterAudio (c, n);
-    if (! settings.eqSidechain && settings.eqPreDyn)
-        equaliseAudio (c, 0, n);
-    measureDetector (c, key, n);
-}
-
-// Generators, input sanitising, pad and phase.
-void ChannelStrip::readInput (StripChunk& c, const float* input, int n) noexcept
-{
     c.stale = false;
     generators.advance (c, n);
     ambience.advanceRun (c.ambience.data(), n);
-    readSamples (c, input, n);
-}
-
-void ChannelStrip::readSamples (StripChunk& c, const float* input, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        c.audio[at (i)] = sanitiseInput (input[i]) * padIn * phaseSign;
-}
-
-// The line amplifier goes before the gain: the line gain sets the level.
-void ChannelStrip::runLineAmp (StripChunk& c, int n) noexcept
-{
-    OpAmpStage amp = lineAmp;
-    for (int i = 0; i < n; ++i)
-        c.audio[at (i)] = amp.process (c.audio[at (i)]) * c.inputGain[at (i)];
-    lineAmp = amp;
-}
-
-// The microphone amplifier goes after the transformer's low-pass; the gain t
-// drives the amplifier and is divided out again, so it changes the drive but
-// not the small-signal level.
-void ChannelStrip::runMicAmp (StripChunk& c, int n) noexcept
-{
-    OpAmpStage amp = micAmp;
-    for (int i = 0; i < n; ++i)
-    {
-        const float t = micDrive (c.inputGain[at (i)]);
-        c.audio[at (i)] = amp.process (c.audio[at (i)] * t) / t;
-    }
-    micAmp = amp;
-}
-
-// The high-pass and then the low-pass, each only while switched in, in one
-// loop so that the processor overlaps their recursions.
-void ChannelStrip::filterAudio (StripChunk& c, int n) noexcept
-{
-    StripFilters sections = filters;
-    for (int i = 0; i < n; ++i)
-        c.audio[at (i)] = sections.processSample (c.audio[at (i)]);
-    filters = sections;
-}
-
-void ChannelStrip::runTransformer (StripChunk& c, int n) noexcept
-{
-    TransformerModel core = transformer;
-    float lowpass = transformerLowpass;
-    for (int i = 0; i < n; ++i)
-        c.audio[at (i)] = stepTransformer (core, lowpass, transformerLowpassCoeff, c.audio[at (i)]);
-    transformer = core;
-    transformerLowpass = lowpass;
-}
-
-void ChannelStrip::addHiss (StripChunk& c, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        c.audio[at (i)] = c.audio[at (i)] * padOut + c.hiss[at (i)] * (lineSelected ? c.inputGain[at (i)] : 1.0f);
+    inputSection.process (c, input, n);
+    if (! settings.eqSidechain && settings.eqPreDyn)
+        equaliseAudio (c, 0, n);
+    measureDetector (c, key, n);
 }
 
 // The detector's level in c.levelDb, from the key or the audio, through the
@@ -140,7 +42,7 @@ void ChannelStrip::measureDetector (StripChunk& c, const float* key, int n) noex
         return;
 
     for (int i = 0; i < n; ++i)
-        c.levelDb[at (i)] = settings.gateKey ? (key != nullptr ? sanitiseInput (key[i]) : 0.0f) : c.audio[at (i)];
+        c.levelDb[at (i)] = settings.gateKey ? (key != nullptr ? InputSection::sanitise (key[i]) : 0.0f) : c.audio[at (i)];
     if (sidechainEq)
         outputSide.eq.processBlock (c.levelDb.data(), n);
     if (dynamicsOn)

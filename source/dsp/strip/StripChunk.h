@@ -3,6 +3,7 @@
 #include "dsp/analog/stages/ConsoleAmbience.h"
 
 #include <array>
+#include <cstddef>
 
 // One strip's working arrays for a run of up to maxSamples samples, kept on
 // the caller's stack. The strip runs each stage over the whole run before the
@@ -27,3 +28,10 @@ struct StripChunk
     // these arrays no longer describe it.
     bool stale = false;
 };
+
+// Multiplies a chunk's audio by its gains, sample by sample.
+inline void multiplyByGains (StripChunk::Lane& audio, const StripChunk::Lane& gains, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        audio[static_cast<std::size_t> (i)] *= gains[static_cast<std::size_t> (i)];
+}

@@ -1,4 +1,5 @@
 #include "dsp/strip/ChannelStrip.h"
+#include "support/InputProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -77,18 +78,18 @@ TEST (ChannelStripTransformer, NonFiniteOutputResetsTheTransformer)
     TransformerModel reference;
     reference.prepare (rate);
 
-    strip.transformer.field = std::numeric_limits<float>::infinity();
+    InputProbe::transformer (strip.inputSection).field = std::numeric_limits<float>::infinity();
     EXPECT_TRUE (std::isfinite (strip.processSample (0.0f, 0.0f)));
-    EXPECT_EQ (strip.transformer.field, 0.0f);
-    EXPECT_EQ (strip.transformerLowpass, 0.0f);
+    EXPECT_EQ (InputProbe::transformer (strip.inputSection).field, 0.0f);
+    EXPECT_EQ (InputProbe::transformerLowpass (strip.inputSection), 0.0f);
     for (int i = 0; i < 4800; ++i)
     {
         const float x = 0.5f * static_cast<float> (std::sin (2.0 * std::numbers::pi * 50.0 * i / rate));
         ASSERT_TRUE (std::isfinite (strip.processSample (x, 0.0f))) << i;
         reference.process (x);
     }
-    EXPECT_EQ (strip.transformer.field, reference.field);
-    EXPECT_EQ (strip.transformer.magnetisation, reference.magnetisation);
+    EXPECT_EQ (InputProbe::transformer (strip.inputSection).field, reference.field);
+    EXPECT_EQ (InputProbe::transformer (strip.inputSection).magnetisation, reference.magnetisation);
 }
 
 // Transformer outputs below 1e-25 are flushed to 0 before the low-pass.
@@ -106,7 +107,7 @@ TEST (ChannelStripTransformer, TinyOutputsAreFlushed)
         strip.prepare (rate);
         strip.update (microphonePath());
         strip.processSample (c.input, 0.0f);
-        EXPECT_EQ (strip.transformerLowpass == 0.0f, c.expectZero) << c.input;
+        EXPECT_EQ (InputProbe::transformerLowpass (strip.inputSection) == 0.0f, c.expectZero) << c.input;
     }
 }
 
