@@ -55,18 +55,14 @@ inline Float2 select (FloatMask2 m, Float2 a, Float2 b) noexcept
     return reinterpret_cast<Float2> ((reinterpret_cast<FloatMask2> (a) & m) | (reinterpret_cast<FloatMask2> (b) & ~m));
 }
 
+// A Float2 in the low half of an SSE register (the high half zero), and back.
+inline __m128 toSse (Float2 x) noexcept { return _mm_castpd_ps (_mm_set_sd (std::bit_cast<double> (x))); }
+inline Float2 fromSse (__m128 x) noexcept { return std::bit_cast<Float2> (_mm_cvtsd_f64 (_mm_castps_pd (x))); }
+
 // SSE's maximum and minimum, one instruction each: a where a > b (a < b),
 // otherwise b, and so b where either is NaN.
-inline Float2 sseMax (Float2 a, Float2 b) noexcept
-{
-    const auto wide = [] (Float2 x) { return _mm_castpd_ps (_mm_set_sd (std::bit_cast<double> (x))); };
-    return std::bit_cast<Float2> (_mm_cvtsd_f64 (_mm_castps_pd (_mm_max_ps (wide (a), wide (b)))));
-}
-inline Float2 sseMin (Float2 a, Float2 b) noexcept
-{
-    const auto wide = [] (Float2 x) { return _mm_castpd_ps (_mm_set_sd (std::bit_cast<double> (x))); };
-    return std::bit_cast<Float2> (_mm_cvtsd_f64 (_mm_castps_pd (_mm_min_ps (wide (a), wide (b)))));
-}
+inline Float2 sseMax (Float2 a, Float2 b) noexcept { return fromSse (_mm_max_ps (toSse (a), toSse (b))); }
+inline Float2 sseMin (Float2 a, Float2 b) noexcept { return fromSse (_mm_min_ps (toSse (a), toSse (b))); }
 
 inline Double2 abs (Double2 x) noexcept
 {

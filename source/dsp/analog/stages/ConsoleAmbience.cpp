@@ -45,9 +45,8 @@ void ConsoleAmbience::prepare (double newSampleRate) noexcept
     tickPeriodSamples = std::max (1u, static_cast<unsigned> (sampleRate * tickSeconds));
     chargeCoeff = static_cast<float> (chargeRecoveryPerSecond / sampleRate);
     rippleIncrement = static_cast<float> (rippleHz / sampleRate);
-    // One-pole corner from 5 Hz (amount 0) to 50 Hz (amount 1).
-    const float amount = std::clamp (rippleFilterAmount, 0.0f, 1.0f);
-    const float w = static_cast<float> ((9.0f * amount + 1.0f) * 5.0f * twoPiF / sampleRate);
+    // The ripple's one-pole filter.
+    const float w = static_cast<float> (rippleFilterHz * twoPiF / sampleRate);
     rippleFilterCoeff = w / (w + 1.0f);
     // Sag events fade with the decay time, applied once per tick.
     sagDecayPerTick = static_cast<float> (std::exp (-(tickPeriodSamples / sampleRate) / sagDecaySeconds));

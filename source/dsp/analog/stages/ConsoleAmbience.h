@@ -70,7 +70,7 @@ private:
     static constexpr float sagDecaySeconds = 0.7f;
     static constexpr float railDriftSensitivity = 0.0005f;
     static constexpr float rippleAmount = 0.00054054054f; // 10 mV of ripple on 18.5 V
-    static constexpr float rippleFilterAmount = 1.0f;     // 0 .. 1, sets the ripple filter corner
+    static constexpr float rippleFilterHz = 50.0f;        // the ripple filter's corner
 
     double sampleRate = 48000.0;
     double humPhase = 0.0; // cycles, 0 .. 1
