@@ -1,8 +1,7 @@
 #include "DesignSettings.h"
 
 #include "LayoutValue.h"
-
-#include <filesystem>
+#include "core/CheckedXml.h"
 
 namespace razeve
 {
@@ -33,13 +32,11 @@ juce::PropertiesFile::Options DesignSettings::layoutFileOptions()
 void DesignSettings::readLayoutFile()
 {
     storedValues.emplace();
-    // Only a regular file is read: a folder, a pipe or a device in its place
-    // counts as no file (a pipe would block the editor while it opens).
-    std::error_code error;
-    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+    // A file that is missing, of another kind than a regular file, too large,
+    // too deeply nested or not plain XML counts as no file.
+    if (! CheckedXml::isUsableFile (file))
         return;
-
-    // A file that is unreadable or not a properties file loads as empty.
+    // One that is unreadable or not a properties file loads as empty.
     juce::PropertiesFile properties (file, layoutFileOptions());
     const auto& all = properties.getAllProperties();
     for (int i = 0; i < all.size(); ++i)

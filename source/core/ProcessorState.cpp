@@ -1,5 +1,6 @@
 #include "LXStripProcessor.h"
 
+#include "CheckedXml.h"
 #include "UsableParameterState.h"
 
 #include <cmath>
@@ -16,25 +17,6 @@ float clampGuiScale (float scale) noexcept
     if (! std::isfinite (scale) || scale < minGuiScale)
         return minGuiScale;
     return std::min (scale, maxGuiScale);
-}
-
-// Text that is not valid UTF-8 can only come from a damaged block or file;
-// JUCE's readers assume valid text, so such input is ignored before they see it.
-bool isValidText (const void* bytes, int size)
-{
-    return size <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes), size);
-}
-
-// The text part of a state block as JUCE lays it out (a magic number, the
-// text's length, the text), checked before JUCE parses it.
-std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 8)
-        return nullptr;
-    const int textLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-    if (! isValidText (juce::addBytesToPointer (data, 8), std::min (sizeInBytes - 8, textLength)))
-        return nullptr;
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 }
 
 // A parameter tree holds only elements and attributes; text between tags can
@@ -54,14 +36,6 @@ juce::ValueTree treeFromXml (std::unique_ptr<juce::XmlElement> xml)
     removeTextElements (*xml);
     return juce::ValueTree::fromXml (*xml);
 }
-
-std::unique_ptr<juce::XmlElement> xmlFromFile (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || ! isValidText (bytes.getData(), static_cast<int> (bytes.getSize())))
-        return nullptr;
-    return juce::parseXML (bytes.toString());
-}
 } // namespace
 
 void LXStripProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -75,7 +49,7 @@ void LXStripProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void LXStripProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto tree = treeFromXml (xmlFromStateBlock (data, sizeInBytes));
+    auto tree = treeFromXml (sizeInBytes > 0 ? CheckedXml::parseStateBlock (data, static_cast<std::size_t> (sizeInBytes)) : nullptr);
     if (! tree.isValid())
         return;
     makeParameterValuesUsable (tree, parameters);
@@ -114,7 +88,7 @@ void LXStripProcessor::loadStartupDefault()
 
 bool LXStripProcessor::loadParameterFile (const juce::File& file)
 {
-    auto tree = treeFromXml (xmlFromFile (file));
+    auto tree = treeFromXml (CheckedXml::parseFile (file));
     if (! tree.isValid())
         return false;
     makeParameterValuesUsable (tree, parameters);

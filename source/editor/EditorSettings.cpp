@@ -1,6 +1,7 @@
 #include "EditorSettings.h"
 
 #include "EditorScale.h"
+#include "core/CheckedXml.h"
 
 namespace
 {
@@ -24,10 +25,22 @@ juce::PropertiesFile::Options settingsOptions()
 
 namespace EditorSettings
 {
+std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::File& file)
+{
+    if (! file.exists() || CheckedXml::isUsableFile (file))
+        return std::make_unique<juce::PropertiesFile> (file, settingsOptions());
+
+    // A damaged file counts as absent. It is kept beside, so that a new one can
+    // be written in its place; one that cannot be moved stays as it is, and the
+    // settings then last only as long as the process.
+    const auto damaged = file.getSiblingFile (file.getFileName() + ".damaged");
+    return std::make_unique<juce::PropertiesFile> (file.moveFileTo (damaged) ? file : juce::File(), settingsOptions());
+}
+
 juce::PropertiesFile& editorSettings()
 {
-    static juce::PropertiesFile settings (settingsOptions());
-    return settings;
+    static const auto settings = openSettingsFile (settingsOptions().getDefaultFile());
+    return *settings;
 }
 
 float defaultScale()

@@ -11,6 +11,11 @@ namespace EditorSettings
 // "KIV Audio" folder), created on first use.
 juce::PropertiesFile& editorSettings();
 
+// The settings kept in the given file. A file that is missing or damaged
+// (too large, too deeply nested, not plain XML) reads as empty; a damaged one
+// is renamed with ".damaged" appended, so that the next save writes afresh.
+std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::File& file);
+
 // The stored default scale limited to 100-200 %; 1 when it is absent or not
 // a number.
 float defaultScale();

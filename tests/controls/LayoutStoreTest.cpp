@@ -2,6 +2,7 @@
 // token rules, bad files and absurd values, and that the file is never written.
 #include "controls/DesignSettings.h"
 #include "controls/LayoutValue.h"
+#include "support/CraftedXml.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,25 @@ TEST_F (LayoutFile, BadFilesReadAsEmpty)
     ASSERT_TRUE (file.createDirectory()); // a folder where the file should be
     DesignSettings store (file);
     EXPECT_EQ (store.getBounds ("lx_compThr", fallback), fallback);
+}
+
+// A crafted file counts as no file; the same value in a plain file moves the knob.
+TEST_F (LayoutFile, CraftedFilesReadAsEmpty)
+{
+    const CraftedXml::Payload payload { "<VALUE name=\"layout_lx_compThr\" val=\"{}\"/>", "10,20,86,82" };
+    auto cases = CraftedXml::cases ("PROPERTIES", payload);
+    cases.push_back ({ "plain", CraftedXml::plain ("PROPERTIES", payload) });
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithData (c.text.data(), c.text.size()));
+        if (! c.sideFileName.empty())
+        {
+            ASSERT_TRUE (file.getSiblingFile (c.sideFileName).replaceWithText (c.sideFileText));
+        }
+        DesignSettings store (file);
+        store.setFactoryBounds ("lx_compThr", compThrFactory);
+        EXPECT_EQ (store.getBounds ("lx_compThr", fallback), c.name == "plain" ? Rect (10, 20, 86, 82) : compThrFactory) << c.name;
+    }
 }
 
 TEST_F (LayoutFile, AFileIsReadOnce)

@@ -1,6 +1,7 @@
 // The render tool starts from the editor's presets: factory presets by name,
 // the user's presets by name or by file, with --set applied after them.
 #include "RenderToolFixture.h"
+#include "support/CraftedXml.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -95,7 +96,7 @@ TEST_F (RenderToolPresets, AnUnknownOrDamagedPresetIsOneLineAndNothingWritten)
     ASSERT_TRUE (file ("damaged.lxpreset").replaceWithData ("\xff\xfe\x01\x02", 4));
     const struct { juce::String preset; const char* says; } cases[] = {
         { "Shouty", "no preset 'Shouty'; the presets are: Init (Flat), Vocal, Drums Punch, Bass, Mix Glue, Quiet Bus" },
-        { path ("damaged.lxpreset"), "not a preset file" },
+        { path ("damaged.lxpreset"), "not a usable preset file" },
         { path ("missing.lxpreset"), "preset file not found" },
     };
     for (const auto& c : cases)
@@ -106,5 +107,29 @@ TEST_F (RenderToolPresets, AnUnknownOrDamagedPresetIsOneLineAndNothingWritten)
         EXPECT_TRUE (result.err.contains (c.says)) << result.err;
         EXPECT_FALSE (file ("out.wav").exists()) << c.preset;
     }
+}
+// Presets and saved states crafted to break a reader: the tool says so in one
+// line and writes nothing, whatever the file holds.
+TEST_F (RenderToolPresets, CraftedPresetsAndStatesAreOneLineAndNothingWritten)
+{
+    const struct { const char* option; const char* root; CraftedXml::Payload payload; const char* says; } entries[] = {
+        { "--preset", "PARAMS", { "<PARAM id=\"fader\" value=\"{}\"/>", "-20" }, "not a usable preset file" },
+        { "--state", "VST3PluginState", { "<IComponent>{}</IComponent>", "AAAA" }, "not a usable state file" },
+    };
+    for (const auto& entry : entries)
+        for (const auto& c : CraftedXml::cases (entry.root, entry.payload))
+        {
+            const auto text = std::string (entry.option) == "--state" ? CraftedXml::stateBlock (c.text) : c.text;
+            ASSERT_TRUE (file ("crafted").replaceWithData (text.data(), text.size()));
+            if (! c.sideFileName.empty())
+            {
+                ASSERT_TRUE (file (c.sideFileName).replaceWithText (c.sideFileText));
+            }
+            const auto result = renderWith ({ entry.option, path ("crafted") });
+            EXPECT_EQ (result.exitCode, 1) << entry.option << ", " << c.name;
+            EXPECT_EQ (result.errLines().size(), 1) << result.err;
+            EXPECT_TRUE (result.err.contains (entry.says)) << result.err;
+            EXPECT_FALSE (file ("out.wav").exists()) << entry.option << ", " << c.name;
+        }
 }
 } // namespace

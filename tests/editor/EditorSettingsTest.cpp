@@ -2,6 +2,7 @@
 // open with, read whatever the file holds and written at once.
 #include "EditorFixture.h"
 #include "editor/EditorSettings.h"
+#include "support/CraftedXml.h"
 
 namespace
 {
@@ -82,5 +83,36 @@ TEST_F (EditorSettingsFile, ANewEditorOpensAtTheDefaultUnlessItsInstanceHasAScal
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         EXPECT_EQ (editor->getWidth(), 822);
     }
+}
+// A crafted settings file reads as absent and is kept beside under another
+// name, so that the next choice of size is written whole in its place.
+TEST (CraftedSettingsFile, ReadsAsAbsentAndMakesWayForTheNextSave)
+{
+    const CraftedXml::Payload payload { "<VALUE name=\"defaultScale\" val=\"{}\"/>", "2" };
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("crafted-settings");
+    const auto file = folder.getChildFile ("Argent Channel.settings");
+    const auto keptAside = folder.getChildFile ("Argent Channel.settings.damaged");
+    for (const auto& c : CraftedXml::cases ("PROPERTIES", payload))
+    {
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (file.replaceWithData (c.text.data(), c.text.size()));
+        if (! c.sideFileName.empty())
+        {
+            ASSERT_TRUE (file.getSiblingFile (c.sideFileName).replaceWithText (c.sideFileText));
+        }
+
+        const auto settings = EditorSettings::openSettingsFile (file);
+        EXPECT_EQ (settings->getDoubleValue ("defaultScale", 1.0), 1.0) << c.name;
+        EXPECT_EQ (keptAside.getSize(), static_cast<juce::int64> (c.text.size())) << c.name;
+
+        settings->setValue ("defaultScale", 1.5);
+        ASSERT_TRUE (settings->saveIfNeeded()) << c.name;
+        EXPECT_EQ (EditorSettings::openSettingsFile (file)->getDoubleValue ("defaultScale", 1.0), 1.5) << c.name;
+    }
+
+    ASSERT_TRUE (file.replaceWithText (CraftedXml::plain ("PROPERTIES", payload)));
+    EXPECT_EQ (EditorSettings::openSettingsFile (file)->getDoubleValue ("defaultScale", 1.0), 2.0) << "the plain file is read";
+    folder.deleteRecursively();
 }
 } // namespace

@@ -4,6 +4,7 @@
 // VST3 wrapper reads it. The host must survive every try, and the plug-in must
 // come out of it with finite, in-range parameters and finite audio.
 #include "HostedStrip.h"
+#include "support/CraftedXml.h"
 
 #include <functional>
 #include <random>
@@ -228,6 +229,58 @@ TEST (DamagedTrailer, LeavesTheSoundPartOfTheStateToLoad)
     auto* gateMode = restored.hosted().findParameter ("gateMode");
     EXPECT_EQ (fader->getText (fader->getValue(), 64), "-7.50");
     EXPECT_EQ (gateMode->getText (gateMode->getValue(), 64), "Gate");
+}
+
+// Component states nested far deeper than any the plug-in writes, restored as
+// a DAW restores a project: on its main thread, and on a worker thread with a
+// small stack, which a host that restores there makes its message thread.
+TEST (CraftedProject, DeepStatesLeaveTheHostAndThePlugInWhole)
+{
+    HostedStrip strip;
+    ASSERT_TRUE (strip.isLoaded());
+    juce::String error;
+    ASSERT_TRUE (strip.hosted().setParameter ("fader", "-7.5", error)) << error;
+    for (int i = 0; i < 64; ++i)
+        strip.playSine (0.1f);
+    const float savedPeak = HostedStrip::peakOf (strip.playSine (0.1f));
+    const auto hostBlock = strip.saveState();
+
+    const CraftedXml::Payload fader { "<PARAM id=\"fader\" value=\"{}\"/>", "-20" };
+    const struct { const char* name; int depth; size_t stackBytes; } cases[] = {
+        { "100,000 deep on the host's main thread", 100000, 0 },
+        { "5,000 deep on a thread with a 256 KB stack", 5000, 256 * 1024 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto bytes = CraftedXml::stateBlock (CraftedXml::nested ("PARAMS", fader, c.depth));
+        const auto block = hostBlockWith (hostBlock, juce::MemoryBlock (bytes.data(), bytes.size()));
+        if (c.stackBytes == 0)
+            strip.restoreState (block);
+        else
+        {
+            ASSERT_TRUE (CraftedXml::runOnStackOf (c.stackBytes, [&] {
+                juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+                strip.restoreState (block);
+            }));
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        }
+
+        for (int p = 0; p < ownParameterCount; ++p)
+        {
+            const float value = strip.instance().getParameters()[p]->getValue();
+            EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << c.name << ": parameter " << p << " reads " << value;
+        }
+        auto* faderParameter = strip.hosted().findParameter ("fader");
+        EXPECT_EQ (faderParameter->getText (faderParameter->getValue(), 64), "-7.50") << c.name;
+        EXPECT_TRUE (HostedStrip::isFinite (strip.playSine (0.1f))) << c.name;
+    }
+
+    // The saved project still restores its sound.
+    ASSERT_TRUE (strip.hosted().setParameter ("fader", "0", error)) << error;
+    strip.restoreState (hostBlock);
+    for (int i = 0; i < 64; ++i)
+        strip.playSine (0.1f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (HostedStrip::peakOf (strip.playSine (0.1f))), juce::Decibels::gainToDecibels (savedPeak), 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P (HostedVst3, DamagedState, testing::ValuesIn (damageCases),

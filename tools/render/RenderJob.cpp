@@ -6,6 +6,7 @@
 #include "ParameterListing.h"
 #include "RenderPresets.h"
 #include "WavSource.h"
+#include "core/CheckedXml.h"
 
 #include <iostream>
 
@@ -35,13 +36,15 @@ std::unique_ptr<HostedPlugin> loadConfiguredPlugin (const RenderOptions& options
         return nullptr;
     if (options.stateFile != juce::File())
     {
-        juce::MemoryBlock state;
-        if (! options.stateFile.loadFileAsData (state))
+        // The host's reader takes the file as it is, so it is checked first.
+        const auto state = CheckedXml::readSmallFile (options.stateFile);
+        if (! state || CheckedXml::parseStateBlock (state->getData(), state->getSize()) == nullptr)
         {
-            error = "cannot read the state file: " + options.stateFile.getFullPathName();
+            error = "not a usable state file (unreadable, over " + juce::String (CheckedXml::maxBytes / 1024)
+                    + " KB, damaged or not saved with --save-state): " + options.stateFile.getFullPathName();
             return nullptr;
         }
-        plugin->instance().setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        plugin->instance().setStateInformation (state->getData(), static_cast<int> (state->getSize()));
     }
     if (options.presetName.isNotEmpty() && ! RenderPresets::apply (*plugin, options.presetName, error))
         return nullptr;

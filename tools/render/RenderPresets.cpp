@@ -1,5 +1,6 @@
 #include "RenderPresets.h"
 
+#include "core/CheckedXml.h"
 #include "core/ParameterIds.h"
 #include "editor/Presets.h"
 
@@ -66,15 +67,13 @@ bool apply (HostedPlugin& plugin, const juce::String& nameOrFile, juce::String& 
                                         : "no preset '" + nameOrFile + "'; the presets are: " + allPresetNames().joinIntoString (", ");
         return false;
     }
-    // The preset goes to the plug-in's own state reader, which checks it the
-    // way it checks a restored project; here only whether it is XML at all.
-    juce::MemoryBlock bytes;
-    std::unique_ptr<juce::XmlElement> xml;
-    if (file.loadFileAsData (bytes) && juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
-        xml = juce::parseXML (bytes.toString());
+    // The preset goes to the plug-in's own state reader, which checks its
+    // values the way it checks a restored project.
+    const auto xml = CheckedXml::parseFile (file);
     if (xml == nullptr)
     {
-        error = "not a preset file (unreadable, empty or not XML): " + file.getFullPathName();
+        error = "not a usable preset file (unreadable, empty, over " + juce::String (CheckedXml::maxBytes / 1024)
+                + " KB, nested too deeply or not plain XML): " + file.getFullPathName();
         return false;
     }
     juce::MemoryBlock pluginState;
