@@ -1,7 +1,8 @@
 // Cost of the complete processor: one second of stereo audio at 44.1, 48 and
 // 96 kHz, at the defaults and with every section on, as a real-time factor
-// (seconds of audio per second of CPU); the first prepareToPlay of the process
-// (which builds the shared transfer tables) and a later one; peak memory.
+// (seconds of audio per second of CPU), and bypassed by the host at 48 kHz;
+// the first prepareToPlay of the process (which builds the shared transfer
+// tables) and a later one; peak memory.
 // Run: build/bench/plugin/processor_bench
 #include "core/LXStripProcessor.h"
 
@@ -55,12 +56,13 @@ juce::AudioBuffer<float> testSignal (double rate)
     return signal;
 }
 
-void BM_OneSecondStereo (benchmark::State& state)
+void renderOneSecondStereo (benchmark::State& state, bool bypassed)
 {
     const double rate = static_cast<double> (state.range (0));
     LXStripProcessor processor;
     if (state.range (1) != 0)
         switchEverythingOn (processor);
+    processor.getBypassParameter()->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
     processor.prepareToPlay (rate, blockSize);
     const auto signal = testSignal (rate);
     juce::AudioBuffer<float> block (2, blockSize);
@@ -82,6 +84,11 @@ void BM_OneSecondStereo (benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter (static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_OneSecondStereo (benchmark::State& state) { renderOneSecondStereo (state, false); }
+
+// Bypassed by the host: the strips go on running beside a copy of the input.
+void BM_BypassedOneSecondStereo (benchmark::State& state) { renderOneSecondStereo (state, true); }
+
 void BM_LaterPrepare (benchmark::State& state)
 {
     LXStripProcessor processor;
@@ -99,6 +106,7 @@ double peakResidentMegabytes()
 } // namespace
 
 BENCHMARK (BM_OneSecondStereo)->ArgNames ({ "rate", "all_on" })->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BypassedOneSecondStereo)->ArgNames ({ "rate", "all_on" })->ArgsProduct ({ { 48000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_LaterPrepare)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

@@ -21,6 +21,18 @@ bool sidechainActiveByDefault()
 
 constexpr float silentPeakThreshold = 1e-6f;
 constexpr float silentPeakDb = -100.0f;
+
+// The largest magnitude of a stretch of the first two channels.
+float peakOf (const juce::AudioBuffer<float>& buffer, int channels, int start, int numSamples)
+{
+    float peak = 0.0f;
+    for (int c = 0; c < std::min (channels, 2); ++c)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (c, start), numSamples);
+        peak = std::max ({ peak, -range.getStart(), range.getEnd() });
+    }
+    return peak;
+}
 } // namespace
 
 juce::AudioProcessor::BusesProperties LXStripProcessor::makeBuses()
@@ -37,6 +49,7 @@ LXStripProcessor::LXStripProcessor()
 {
     compGainReductionParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::grComp));
     gateGainReductionParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::grGate));
+    bypassParam = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (ParameterIds::bypass));
     loadStartupDefault();
 }
 
@@ -47,6 +60,7 @@ void LXStripProcessor::prepareToPlay (double sampleRate, int)
     rightStrip.prepare (sampleRate);
     leftStrip.partner = &rightStrip;
     rightStrip.partner = &leftStrip;
+    bypassCrossfade.prepare (sampleRate, bypassParam->get());
     setLatencySamples (leftStrip.latencySamples);
 }
 
@@ -81,15 +95,37 @@ void LXStripProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     rightStrip.update (settings);
 
     const float* key = numChannels > mainChannels ? buffer.getReadPointer (mainChannels) : nullptr;
-    processStrips (leftStrip, right != nullptr ? &rightStrip : nullptr, left, right, key, numSamples);
-
-    float peak = 0.0f;
-    for (int c = 0; c < std::min (mainChannels, 2); ++c)
+    bypassCrossfade.setBypassed (bypassParam->get());
+    if (! bypassCrossfade.isProcessing())
     {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (c), numSamples);
-        peak = std::max ({ peak, -range.getStart(), range.getEnd() });
+        publishMeters (processWithBypassFade (buffer, mainChannels, key));
+        return;
     }
-    publishMeters (peak);
+    processStrips (leftStrip, right != nullptr ? &rightStrip : nullptr, left, right, key, numSamples);
+    publishMeters (peakOf (buffer, mainChannels, 0, numSamples));
+}
+
+// While the bypass fades or holds, the strips go on running on the input, piece
+// by piece beside a copy of it, and the meters show what they would do. The
+// strips give the same samples however a block is cut, so they come back from
+// the bypass in step with a render that never stopped.
+float LXStripProcessor::processWithBypassFade (juce::AudioBuffer<float>& buffer, int mainChannels, const float* key) noexcept
+{
+    const int channels = std::min (mainChannels, 2);
+    float peak = 0.0f;
+    for (int start = 0; start < buffer.getNumSamples(); start += dryPieceLength)
+    {
+        const int n = std::min (dryPieceLength, buffer.getNumSamples() - start);
+        float* output[2] = { buffer.getWritePointer (0, start), channels == 2 ? buffer.getWritePointer (1, start) : nullptr };
+        const float* dry[2] = { dryPieces[0].data(), dryPieces[1].data() };
+        for (int c = 0; c < channels; ++c)
+            std::copy_n (output[c], n, dryPieces[static_cast<size_t> (c)].data());
+
+        processStrips (leftStrip, output[1] != nullptr ? &rightStrip : nullptr, output[0], output[1], key != nullptr ? key + start : nullptr, n);
+        peak = std::max (peak, peakOf (buffer, channels, start, n));
+        bypassCrossfade.apply (output, dry, channels, n);
+    }
+    return peak;
 }
 
 // Stores the block's gain changes and output peak for the editor and reports

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "BypassCrossfade.h"
 #include "StripSettingsReader.h"
 #include "dsp/strip/ChannelStrip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 // The plug-in's processor: parameters, two channel strips (one per channel,
@@ -24,6 +26,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    // The host's bypass switch, which the processor crossfades itself.
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParam; }
 
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -62,9 +66,15 @@ private:
     void loadStartupDefault();
     void announceParameterValues();
     void publishMeters (float peak) noexcept;
+    float processWithBypassFade (juce::AudioBuffer<float>& buffer, int mainChannels, const float* key) noexcept;
 
     juce::AudioParameterFloat* compGainReductionParam = nullptr;
     juce::AudioParameterFloat* gateGainReductionParam = nullptr;
+    juce::AudioParameterBool* bypassParam = nullptr;
+    BypassCrossfade bypassCrossfade;
+    // The dry input of a piece of a block while the bypass fades or holds.
+    static constexpr int dryPieceLength = 256;
+    std::array<std::array<float, dryPieceLength>, 2> dryPieces {};
     ChannelStrip leftStrip;
     ChannelStrip rightStrip;
     double currentSampleRate = 48000.0;

@@ -51,9 +51,12 @@ inline constexpr const char* outTrim = "outTrim";
 inline constexpr const char* linkMode = "linkMode";
 inline constexpr const char* grComp = "grComp";
 inline constexpr const char* grGate = "grGate";
+// The host's bypass switch, after the 48: the plug-in crossfades it itself.
+inline constexpr const char* bypass = "bypass";
 
-// Every ID in the host's parameter order: a host that sees the parameters only
-// by index (such as the render tool through the VST3 interface) maps IDs with it.
+// The strip's 48 IDs in the host's parameter order (the bypass follows them): a
+// host that sees the parameters only by index (such as the render tool through
+// the VST3 interface) maps IDs with it.
 inline constexpr const char* inHostOrder[] = {
     inGain, lineGain, phase, inLine, inPad, hpfHz, hpfOn, lpfHz, lpfOn,
     gateMode, gateThr, gateRange, gateRel, gateHyst, gateFast, gateInv, gateKey, gateThrPull,

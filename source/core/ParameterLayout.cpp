@@ -117,5 +117,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout LXStripProcessor::createPara
               juce::AudioProcessorParameter::compressorLimiterGainReductionMeter);
     addMeter (layout, Ids::grGate, "Gate Gain Reduction",
               juce::AudioProcessorParameter::expanderGateGainReductionMeter);
+
+    addBool (layout, Ids::bypass, "Bypass", false);
     return layout;
 }

@@ -1,6 +1,7 @@
 #include "LXStripProcessor.h"
 
 #include "CheckedXml.h"
+#include "ParameterIds.h"
 #include "UsableParameterState.h"
 
 #include <cmath>
@@ -36,6 +37,25 @@ juce::ValueTree treeFromXml (std::unique_ptr<juce::XmlElement> xml)
     removeTextElements (*xml);
     return juce::ValueTree::fromXml (*xml);
 }
+// The host's bypass switch belongs to the session, not to a sound: a preset or
+// the startup default leaves it where it is (always), and so does a project
+// saved before the plug-in kept it (when the tree has no value for it).
+enum class BypassInTree { keepCurrent, keepCurrentIfMissing };
+
+void holdBypass (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters, BypassInTree rule)
+{
+    const juce::Identifier idProperty { "id" }, valueProperty { "value" };
+    auto entry = tree.getChildWithProperty (idProperty, ParameterIds::bypass);
+    if (entry.isValid() && entry.hasProperty (valueProperty) && rule == BypassInTree::keepCurrentIfMissing)
+        return;
+    if (! entry.isValid())
+    {
+        entry = juce::ValueTree ("PARAM");
+        entry.setProperty (idProperty, ParameterIds::bypass, nullptr);
+        tree.appendChild (entry, nullptr);
+    }
+    entry.setProperty (valueProperty, parameters.getRawParameterValue (ParameterIds::bypass)->load(), nullptr);
+}
 } // namespace
 
 void LXStripProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -53,6 +73,7 @@ void LXStripProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
     makeParameterValuesUsable (tree, parameters);
+    holdBypass (tree, parameters, BypassInTree::keepCurrentIfMissing);
     instanceScale = clampGuiScale (static_cast<float> (tree.getProperty (guiScaleProperty, 1.0)));
     hasInstanceScale = static_cast<bool> (tree.getProperty (guiScaleUserSetProperty, false));
     parameters.replaceState (tree);
@@ -92,6 +113,7 @@ bool LXStripProcessor::loadParameterFile (const juce::File& file)
     if (! tree.isValid())
         return false;
     makeParameterValuesUsable (tree, parameters);
+    holdBypass (tree, parameters, BypassInTree::keepCurrent);
     parameters.replaceState (tree);
     return true;
 }

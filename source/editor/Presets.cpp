@@ -1,5 +1,7 @@
 #include "Presets.h"
 
+#include "core/ParameterIds.h"
+
 namespace
 {
 // Longest file name most file systems take, in bytes.
@@ -38,8 +40,10 @@ const FactoryPreset* findFactoryPreset (const juce::String& name)
 
 void applyFactoryPreset (juce::AudioProcessorValueTreeState& parameters, const FactoryPreset& preset)
 {
+    // The host's bypass switch is not part of a sound.
     for (auto* parameter : parameters.processor.getParameters())
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        if (parameter != parameters.processor.getBypassParameter())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
     for (const auto& [id, value] : preset.settings)
         if (auto* parameter = parameters.getParameter (id))
             parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter->getNormalisableRange().convertTo0to1 (value)));
@@ -91,7 +95,9 @@ CheckedName checkName (const juce::String& typedName)
 
 juce::String writeParameterTree (juce::AudioProcessorValueTreeState& parameters, const juce::File& file)
 {
-    const auto xml = parameters.copyState().createXml();
+    auto tree = parameters.copyState();
+    tree.removeChild (tree.getChildWithProperty ("id", ParameterIds::bypass), nullptr);
+    const auto xml = tree.createXml();
     if (xml == nullptr)
         return "The settings could not be read.";
     if (! file.getParentDirectory().isDirectory())

@@ -20,7 +20,8 @@ struct FactoryPreset
 const std::vector<FactoryPreset>& factoryPresets();
 const FactoryPreset* findFactoryPreset (const juce::String& name);
 
-// Resets every parameter to its default, then applies the preset's settings.
+// Resets every parameter but the bypass to its default, then applies the
+// preset's settings.
 void applyFactoryPreset (juce::AudioProcessorValueTreeState& parameters, const FactoryPreset& preset);
 
 inline constexpr const char* fileExtension = ".lxpreset";
@@ -45,6 +46,7 @@ struct CheckedName
 CheckedName checkName (const juce::String& typedName);
 
 // Writes the parameter tree as an XML file (a preset, the startup default),
-// whole or not at all; returns an error text, empty on success.
+// whole or not at all, without the host's bypass switch, which is not part of
+// a sound; returns an error text, empty on success.
 juce::String writeParameterTree (juce::AudioProcessorValueTreeState& parameters, const juce::File& file);
 } // namespace Presets

@@ -31,6 +31,7 @@ const ExpectedParameter expectedParameters[] = {
     { "hiGain", "HF Gain", 0.0f }, { "hiShelf", "HF Shelf", 1.0f }, { "hiHiQ", "HF Hi-Q", 0.0f },
     { "fader", "Fader", 0.0f }, { "outTrim", "Output Trim", 0.0f }, { "linkMode", "Stereo Mode", 0.0f },
     { "grComp", "Comp Gain Reduction", 0.0f }, { "grGate", "Gate Gain Reduction", 0.0f },
+    { "bypass", "Bypass", 0.0f }, // the host's bypass switch follows the 48
 };
 
 class ParameterSet : public testing::Test
@@ -47,7 +48,8 @@ protected:
 TEST_F (ParameterSet, OrderNamesAndDefaults)
 {
     const auto& all = processor.getParameters();
-    ASSERT_EQ (all.size(), 48);
+    ASSERT_EQ (all.size(), 49);
+    EXPECT_EQ (processor.getBypassParameter(), all[48]);
     for (int i = 0; i < all.size(); ++i)
     {
         const auto& expected = expectedParameters[i];
@@ -152,7 +154,7 @@ TEST_F (ParameterSet, SwitchesReadBackAsZeroOrOne)
             EXPECT_EQ (processor.parameters.getRawParameterValue (id)->load(), expected) << id << " set to " << set;
         }
     }
-    EXPECT_EQ (switches, 20);
+    EXPECT_EQ (switches, 21); // the bypass is a switch too
 }
 
 TEST (Identity, NameProgramsAndMidi)

@@ -133,7 +133,7 @@ TEST (State, BlockLayout)
     const auto xml = juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8)));
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (xml->hasTagName ("PARAMS"));
-    EXPECT_EQ (xml->getNumChildElements(), 48);
+    EXPECT_EQ (xml->getNumChildElements(), 49); // the 48 and the bypass
 }
 
 TEST (State, UnusableBlocksChangeNothing)

@@ -51,6 +51,11 @@ TEST (FactoryPresets, SetTheirValuesOverAResetToDefaults)
 
         for (auto* parameter : processor.getParameters())
         {
+            if (parameter == processor.getBypassParameter())
+            {
+                EXPECT_EQ (parameter->getValue(), 1.0f) << expected.name << ": the host's bypass switch is left on";
+                continue;
+            }
             auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
             const auto setting = std::find_if (expected.settings.begin(), expected.settings.end(),
                                                [withId] (const auto& s) { return withId->paramID == s.id; });

@@ -1,7 +1,8 @@
 #pragma once
 
 // The built VST3 bundle loaded and prepared the way a DAW does it, in stereo
-// at 48 kHz, with helpers to play a sine through it and to read its parameters.
+// at 48 kHz in blocks of 256 samples unless told, with helpers to play a sine
+// through it and to read its parameters.
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,9 @@ class HostedStrip
 {
 public:
     static constexpr double sampleRate = 48000.0;
-    static constexpr int blockSize = 256;
+    const int blockSize;
 
-    HostedStrip()
+    explicit HostedStrip (int blockSizeToUse = 256) : blockSize (blockSizeToUse)
     {
         juce::String error;
         plugin = HostedPlugin::load (juce::File (LX_VST3_BUNDLE), sampleRate, blockSize, error);

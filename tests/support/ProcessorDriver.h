@@ -32,8 +32,9 @@ public:
         processor.prepareToPlay (sampleRate, maxBlock);
     }
 
-    // Every parameter the host may automate (the meters are outputs) to a
-    // random value; switches and choices flip as the value crosses their steps.
+    // Every parameter the host may automate (the meters are outputs), the
+    // bypass too, to a random value; switches and choices flip as the value
+    // crosses their steps.
     void automateEverything()
     {
         for (const char* id : ParameterIds::inHostOrder)
@@ -42,6 +43,7 @@ public:
                 continue;
             processor.parameters.getParameter (id)->setValueNotifyingHost (unit (random));
         }
+        processor.getBypassParameter()->setValueNotifyingHost (unit (random));
     }
 
     // One block of the given size in the prepared buffer: a sine on the main
