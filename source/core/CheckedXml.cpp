@@ -224,6 +224,13 @@ bool isUsableFile (const juce::File& file)
     return bytes && isPlainShallowXml ({ static_cast<const char*> (bytes->getData()), bytes->getSize() });
 }
 
+bool setAsideIfRefused (const juce::File& file)
+{
+    if (! file.exists() || isUsableFile (file))
+        return true;
+    return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged"));
+}
+
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, std::size_t size)
 {
     if (data == nullptr || size <= stateBlockHeaderBytes || juce::ByteOrder::littleEndianInt (data) != stateBlockMagic)

@@ -46,6 +46,12 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 // it: a regular file that readSmallFile reads and isPlainShallowXml accepts.
 bool isUsableFile (const juce::File& file);
 
+// Moves a file that exists but is refused aside, with ".damaged" appended to
+// its name, for a reader that opens the file by itself (a properties file):
+// it then finds none, and its next save writes afresh. True when the file is
+// usable or absent afterwards.
+bool setAsideIfRefused (const juce::File& file);
+
 // The document element of a block laid out as JUCE's binary XML wrapper (a
 // magic number, the text's length, the text), or nullptr when its text is
 // refused or is not XML.

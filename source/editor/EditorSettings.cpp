@@ -27,14 +27,10 @@ namespace EditorSettings
 {
 std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::File& file)
 {
-    if (! file.exists() || CheckedXml::isUsableFile (file))
-        return std::make_unique<juce::PropertiesFile> (file, settingsOptions());
-
-    // A damaged file counts as absent. It is kept beside, so that a new one can
-    // be written in its place; one that cannot be moved stays as it is, and the
-    // settings then last only as long as the process.
-    const auto damaged = file.getSiblingFile (file.getFileName() + ".damaged");
-    return std::make_unique<juce::PropertiesFile> (file.moveFileTo (damaged) ? file : juce::File(), settingsOptions());
+    // A file that cannot be set aside stays as it is, unread, and the settings
+    // then last only as long as the process.
+    const bool usable = CheckedXml::setAsideIfRefused (file);
+    return std::make_unique<juce::PropertiesFile> (usable ? file : juce::File(), settingsOptions());
 }
 
 juce::PropertiesFile& editorSettings()

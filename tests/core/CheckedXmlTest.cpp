@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <sys/stat.h>
 
 namespace
@@ -81,6 +82,9 @@ TEST (CheckedXml, TheParserNeverNestsDeeperThanTheScanAllows)
 {
     const char* pieces[] = { "<a>", "<a>", "<a>", "</a>", "<a/>", "<a v=\"", "<a v='", "\"", "'", ">", "/>", "/", "=", " ",
                              "<!--", "-->", "<![CDATA[", "]]>", "<?", "?>", "&", ";", "&amp;", "&#12;", "&#x", "x", "<", "<!" };
+    // A tag name that starts with '-' is one JUCE's parser takes but its debug
+    // build reports; it says nothing of the nesting.
+    const std::regex dashName ("<\\s*-");
     std::mt19937 random (20261214);
     int parsed = 0;
     for (int trial = 0; trial < 200000; ++trial)
@@ -90,7 +94,7 @@ TEST (CheckedXml, TheParserNeverNestsDeeperThanTheScanAllows)
         for (int k = 0; k < length; ++k)
             text += pieces[random() % std::size (pieces)];
         text += repeated ("</a>", 40) + "</r>";
-        if (! CheckedXml::isPlainShallowXml (text))
+        if (! CheckedXml::isPlainShallowXml (text) || std::regex_search (text, dashName))
             continue;
         if (const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()))))
         {

@@ -5,24 +5,9 @@
 # and writes the default size into the user's settings file at once.
 # usage: standalone_window_test.sh APP
 set -euo pipefail
-app=$1
-home=$(mktemp -d)
-pid=
-cleanup() { [[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$home"; }
-trap cleanup EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/.config
+source "$(dirname "$0")/standalone_session.sh"
 
-fail() { echo "FAIL: $*"; exit 1; }
-
-"$app" >"$home/app.log" 2>&1 &
-pid=$!
-window=
-for _ in $(seq 1 100); do
-    window=$(xdotool search --name "KIV Audio Argent Channel" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
-    sleep 0.1
-done
-[[ -n $window ]] || fail "no window appeared"
-sleep 2
+start_app "$1"
 
 # The app's frame: a border on each side, its title and message bars on top.
 editor_origin() { # width height: sets EX EY, the screen position of the editor
