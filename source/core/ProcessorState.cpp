@@ -10,6 +10,8 @@ namespace
 {
 const juce::Identifier guiScaleProperty { "guiScale" };
 const juce::Identifier guiScaleUserSetProperty { "guiScaleUserSet" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
 constexpr float minGuiScale = 1.0f;
 constexpr float maxGuiScale = 2.0f;
 
@@ -37,6 +39,7 @@ juce::ValueTree treeFromXml (std::unique_ptr<juce::XmlElement> xml)
     removeTextElements (*xml);
     return juce::ValueTree::fromXml (*xml);
 }
+
 // The host's bypass switch belongs to the session, not to a sound: a preset or
 // the startup default leaves it where it is (always), and so does a project
 // saved before the plug-in kept it (when the tree has no value for it).
@@ -44,7 +47,6 @@ enum class BypassInTree { keepCurrent, keepCurrentIfMissing };
 
 void holdBypass (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters, BypassInTree rule)
 {
-    const juce::Identifier idProperty { "id" }, valueProperty { "value" };
     auto entry = tree.getChildWithProperty (idProperty, ParameterIds::bypass);
     if (entry.isValid() && entry.hasProperty (valueProperty) && rule == BypassInTree::keepCurrentIfMissing)
         return;

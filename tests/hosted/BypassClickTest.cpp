@@ -148,3 +148,34 @@ TEST (HostedBypass, NeitherPressClicks)
                 << c.name << ", blocks of " << blockSize;
         }
 }
+
+// A project saved before the plug-in had its own bypass parameter: the VST3
+// wrapper owned the switch (ID 'byps') and kept it in a trailer behind the
+// plug-in's state. The host finds the switch under the same ID, and the
+// trailer still sets it.
+TEST (HostedBypass, ProjectsFromBeforeKeepTheirSwitch)
+{
+    HostedStrip strip;
+    ASSERT_TRUE (strip.isLoaded());
+    auto* bypass = dynamic_cast<juce::HostedAudioProcessorParameter*> (strip.instance().getBypassParameter());
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getParameterID(), juce::String (0x62797073)) << "the ID the wrapper's own switch had";
+
+    // The plug-in's tree of that version (no bypass in it), then the trailer
+    // as the wrapper wrote it: a zero, the private tree, its size, the name.
+    juce::MemoryBlock pluginState;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<PARAMS><PARAM id=\"fader\" value=\"-3\"/></PARAMS>"), pluginState);
+    juce::MemoryOutputStream trailer;
+    trailer.writeInt64 (0);
+    juce::ValueTree privateData ("JUCEPrivateData");
+    privateData.setProperty ("Bypass", true, nullptr);
+    privateData.writeToStream (trailer);
+    trailer.writeInt64 (static_cast<juce::int64> (trailer.getDataSize() - sizeof (juce::int64)));
+    trailer << "JUCEPrivateData";
+    pluginState.append (trailer.getData(), trailer.getDataSize());
+
+    strip.restoreState (HostedStrip::withComponentState (strip.saveState(), pluginState));
+    EXPECT_EQ (bypass->getValue(), 1.0f);
+    auto* fader = strip.hosted().findParameter ("fader");
+    EXPECT_EQ (fader->getText (fader->getValue(), 64), "-3.00");
+}

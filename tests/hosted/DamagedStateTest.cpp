@@ -16,27 +16,6 @@ constexpr size_t trailerIdentifierSize = 15;
 constexpr size_t sizeFieldBytes = 8;
 constexpr int ownParameterCount = 48;
 
-// JUCE's VST3 host keeps the component state as base64 text in an XML block.
-juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostBlock)
-{
-    juce::MemoryBlock state;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), static_cast<int> (hostBlock.getSize())))
-        if (auto* component = xml->getChildByName ("IComponent"))
-            state.fromBase64Encoding (component->getAllSubText());
-    return state;
-}
-
-juce::MemoryBlock hostBlockWith (const juce::MemoryBlock& hostBlock, const juce::MemoryBlock& componentState)
-{
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), static_cast<int> (hostBlock.getSize()));
-    auto* component = xml->getChildByName ("IComponent");
-    component->deleteAllTextElements();
-    component->addTextElement (componentState.toBase64Encoding());
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*xml, block);
-    return block;
-}
-
 using Bytes = std::vector<unsigned char>;
 using Damage = std::function<Bytes (const Bytes&, std::mt19937&)>;
 
@@ -178,7 +157,7 @@ TEST_P (DamagedState, NeverTakesTheHostDownAndLeavesAUsablePlugIn)
     ASSERT_GT (undamagedPeak, 0.05f);
 
     const auto hostBlock = strip.saveState();
-    const auto state = bytesOf (componentStateOf (hostBlock));
+    const auto state = bytesOf (HostedStrip::componentStateOf (hostBlock));
     ASSERT_GT (state.size(), trailerIdentifierSize + 2 * sizeFieldBytes);
     ASSERT_EQ (std::memcmp (state.data() + state.size() - trailerIdentifierSize, trailerIdentifier, trailerIdentifierSize), 0);
 
@@ -187,7 +166,7 @@ TEST_P (DamagedState, NeverTakesTheHostDownAndLeavesAUsablePlugIn)
     for (int attempt = 0; attempt < damageCase.tries; ++attempt)
     {
         const auto damaged = damageCase.damage (state, random);
-        strip.restoreState (hostBlockWith (hostBlock, juce::MemoryBlock (damaged.data(), damaged.size())));
+        strip.restoreState (HostedStrip::withComponentState (hostBlock, juce::MemoryBlock (damaged.data(), damaged.size())));
 
         for (int p = 0; p < ownParameterCount; ++p)
         {
@@ -219,12 +198,12 @@ TEST (DamagedTrailer, LeavesTheSoundPartOfTheStateToLoad)
         ASSERT_TRUE (saved.hosted().setParameter ("gateMode", "Gate", error)) << error;
         hostBlock = saved.saveState();
     }
-    auto state = bytesOf (componentStateOf (hostBlock));
+    auto state = bytesOf (HostedStrip::componentStateOf (hostBlock));
     writeLittleEndian64 (state, state.size() - trailerIdentifierSize - sizeFieldBytes, ~juce::uint64 (0) - 7);
 
     HostedStrip restored;
     ASSERT_TRUE (restored.isLoaded());
-    restored.restoreState (hostBlockWith (hostBlock, juce::MemoryBlock (state.data(), state.size())));
+    restored.restoreState (HostedStrip::withComponentState (hostBlock, juce::MemoryBlock (state.data(), state.size())));
     auto* fader = restored.hosted().findParameter ("fader");
     auto* gateMode = restored.hosted().findParameter ("gateMode");
     EXPECT_EQ (fader->getText (fader->getValue(), 64), "-7.50");
@@ -253,7 +232,7 @@ TEST (CraftedProject, DeepStatesLeaveTheHostAndThePlugInWhole)
     for (const auto& c : cases)
     {
         const auto bytes = CraftedXml::stateBlock (CraftedXml::nested ("PARAMS", fader, c.depth));
-        const auto block = hostBlockWith (hostBlock, juce::MemoryBlock (bytes.data(), bytes.size()));
+        const auto block = HostedStrip::withComponentState (hostBlock, juce::MemoryBlock (bytes.data(), bytes.size()));
         if (c.stackBytes == 0)
             strip.restoreState (block);
         else

@@ -58,6 +58,29 @@ public:
         instance().setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     }
 
+    // JUCE's VST3 host keeps the plug-in's component state as base64 text in
+    // an XML block: the component state of a host block, and a host block with
+    // another component state.
+    static juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostBlock)
+    {
+        juce::MemoryBlock state;
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), static_cast<int> (hostBlock.getSize())))
+            if (auto* component = xml->getChildByName ("IComponent"))
+                state.fromBase64Encoding (component->getAllSubText());
+        return state;
+    }
+
+    static juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostBlock, const juce::MemoryBlock& componentState)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), static_cast<int> (hostBlock.getSize()));
+        auto* component = xml->getChildByName ("IComponent");
+        component->deleteAllTextElements();
+        component->addTextElement (componentState.toBase64Encoding());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    }
+
     // One block of a 1 kHz sine at the given peak on both channels, processed in
     // place; returns the block.
     const juce::AudioBuffer<float>& playSine (float peak)

@@ -97,8 +97,8 @@ TEST (SavedProject, SavingItAgainKeepsAll48Parameters)
 
 namespace
 {
-// The wrapper keeps the host's bypass switch in its own trailer after the
-// plug-in's block; both settings come back.
+// The host's bypass switch is saved with the project, in the plug-in's own
+// state; both settings come back.
 TEST (SavedProject, KeepsTheHostsBypassSwitch)
 {
     for (const bool bypassed : { true, false })
