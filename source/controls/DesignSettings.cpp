@@ -7,11 +7,18 @@ namespace razeve
 {
 DesignSettings& DesignSettings::getInstance()
 {
-    static DesignSettings instance { layoutFileOptions().getDefaultFile() };
+    static DesignSettings instance { layoutFilePlace() };
     return instance;
 }
 
-DesignSettings::DesignSettings (juce::File layoutFile) : file (std::move (layoutFile)) {}
+DesignSettings::DesignSettings (juce::File layoutFile) : place { layoutFile, layoutFile } {}
+
+DesignSettings::DesignSettings (UserFolders::MovedFile layoutPlace) : place (std::move (layoutPlace)) {}
+
+UserFolders::MovedFile DesignSettings::layoutFilePlace()
+{
+    return UserFolders::propertiesFile (layoutFileOptions());
+}
 
 juce::PropertiesFile::Options DesignSettings::layoutFileOptions()
 {
@@ -32,6 +39,7 @@ juce::PropertiesFile::Options DesignSettings::layoutFileOptions()
 void DesignSettings::readLayoutFile()
 {
     storedValues.emplace();
+    const auto file = place.toRead();
     // A file that is missing, of another kind than a regular file, too large,
     // too deeply nested or not plain XML counts as no file.
     if (! CheckedXml::isUsableFile (file))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UserFolders.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -20,9 +22,13 @@ public:
 
     // A store reading the given layout file (a properties file in XML).
     explicit DesignSettings (juce::File layoutFile);
+    // One reading the current file of `place`, or its former one while only that exists.
+    explicit DesignSettings (UserFolders::MovedFile layoutPlace);
 
     // Options naming the user's layout file ("KIV Audio"/"KIVConsoleDesk.layout").
     static juce::PropertiesFile::Options layoutFileOptions();
+    // Where the user's layout file lives, and where earlier versions read it.
+    static UserFolders::MovedFile layoutFilePlace();
 
     // Reads the layout file again at the next look-up (for a file that changed
     // while the host runs).
@@ -37,7 +43,7 @@ public:
 private:
     void readLayoutFile();
 
-    juce::File file;
+    UserFolders::MovedFile place;
     // Plain strings, not JUCE containers: the process-wide store outlives JUCE's
     // leak counters at shutdown.
     std::optional<std::map<juce::String, juce::String>> storedValues; // empty until the file is read

@@ -3,6 +3,7 @@
 #include "CheckedXml.h"
 #include "ParameterIds.h"
 #include "UsableParameterState.h"
+#include "UserFolders.h"
 
 #include <cmath>
 
@@ -97,8 +98,7 @@ void LXStripProcessor::announceParameterValues()
 
 juce::File LXStripProcessor::getStartupDefaultFile()
 {
-    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    return base.getChildFile ("KIV Audio").getChildFile ("VU Zoduruz").getChildFile ("startup-default.xml");
+    return UserFolders::productFolder().getChildFile ("VU Zoduruz").getChildFile ("startup-default.xml");
 }
 
 // A new instance starts from the user's saved default, when there is one.

@@ -2,6 +2,7 @@
 
 #include "EditorScale.h"
 #include "core/CheckedXml.h"
+#include "core/UserFolders.h"
 
 namespace
 {
@@ -33,9 +34,27 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::File& file)
     return std::make_unique<juce::PropertiesFile> (usable ? file : juce::File(), settingsOptions());
 }
 
+std::unique_ptr<juce::PropertiesFile> openSettingsFile (const UserFolders::MovedFile& place)
+{
+    auto settings = openSettingsFile (place.current);
+    if (place.formerStillInUse() && settings->getFile() == place.current)
+        if (const auto former = openSettingsFile (place.former); former->getFile() == place.former)
+        {
+            // Read as if from the current file: nothing is written until a value changes.
+            settings->addAllPropertiesFrom (*former);
+            settings->setNeedsToBeSaved (false);
+        }
+    return settings;
+}
+
+UserFolders::MovedFile settingsPlace()
+{
+    return UserFolders::propertiesFile (settingsOptions());
+}
+
 juce::PropertiesFile& editorSettings()
 {
-    static const auto settings = openSettingsFile (settingsOptions().getDefaultFile());
+    static const auto settings = openSettingsFile (settingsPlace());
     return *settings;
 }
 
@@ -44,10 +63,19 @@ float defaultScale()
     return EditorScale::clamp (editorSettings().getDoubleValue (defaultScaleKey.toString(), 1.0));
 }
 
+void setDefaultScale (juce::PropertiesFile& settings, const UserFolders::MovedFile& place, float scale)
+{
+    settings.setValue (defaultScaleKey.toString(), static_cast<double> (EditorScale::clamp (scale)));
+    // The first write in the current place completes a move from the former one.
+    const bool moving = place.formerStillInUse() && settings.getFile() == place.current;
+    if (moving)
+        settings.setNeedsToBeSaved (true);
+    if (settings.saveIfNeeded() && moving)
+        place.former.deleteFile();
+}
+
 void setDefaultScale (float scale)
 {
-    auto& settings = editorSettings();
-    settings.setValue (defaultScaleKey.toString(), static_cast<double> (EditorScale::clamp (scale)));
-    settings.saveIfNeeded();
+    setDefaultScale (editorSettings(), settingsPlace(), scale);
 }
 } // namespace EditorSettings

@@ -1,6 +1,7 @@
 #include "Presets.h"
 
 #include "core/ParameterIds.h"
+#include "core/UserFolders.h"
 
 namespace
 {
@@ -51,8 +52,7 @@ void applyFactoryPreset (juce::AudioProcessorValueTreeState& parameters, const F
 
 juce::File presetFolderPath()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("KIV Audio")
+    return UserFolders::productFolder()
         .getChildFile ("VU Zoduruz")
         .getChildFile ("Presets");
 }

@@ -132,6 +132,26 @@ TEST_F (LayoutFile, CraftedFilesReadAsEmpty)
     }
 }
 
+// Earlier versions read the file from ~/KIV Audio: it is read there until one
+// exists in its current place, and never moved (nothing writes it).
+TEST_F (LayoutFile, AFormerFileIsReadUntilACurrentOneExists)
+{
+    const UserFolders::MovedFile place { folder.getChildFile ("config/KIVConsoleDesk.layout"), file };
+    storeCompThr ("10,20,86,82");
+    const auto layoutFrom = [&] {
+        DesignSettings store (place);
+        store.setFactoryBounds ("lx_compThr", compThrFactory);
+        return store.getBounds ("lx_compThr", fallback);
+    };
+    EXPECT_EQ (layoutFrom(), Rect (10, 20, 86, 82));
+    EXPECT_FALSE (place.current.exists());
+
+    ASSERT_TRUE (place.current.create());
+    ASSERT_TRUE (place.current.replaceWithText ("<PROPERTIES><VALUE name=\"layout_lx_compThr\" val=\"30,40,86,82\"/></PROPERTIES>"));
+    EXPECT_EQ (layoutFrom(), Rect (30, 40, 86, 82));
+    EXPECT_TRUE (file.existsAsFile());
+}
+
 TEST_F (LayoutFile, AFileIsReadOnce)
 {
     storeCompThr ("10,20,86,82");
@@ -162,9 +182,8 @@ TEST_F (LayoutFile, AFileIsNeverWritten)
 TEST (LayoutStore, ProcessWideInstanceReadsTheUsersFile)
 {
     EXPECT_EQ (&DesignSettings::getInstance(), &DesignSettings::getInstance());
-    const auto file = DesignSettings::layoutFileOptions().getDefaultFile();
-    EXPECT_EQ (file.getFileName(), "KIVConsoleDesk.layout");
-    EXPECT_EQ (file.getParentDirectory().getFileName(), "KIV Audio");
+    const auto file = DesignSettings::layoutFilePlace().current;
+    EXPECT_EQ (file, UserFolders::productFolder().getChildFile ("KIVConsoleDesk.layout"));
     EXPECT_EQ (DesignSettings::keyFor ("lx_compThr"), "layout_lx_compThr");
     // The tests' private home has no layout file: factory rows and fallbacks apply.
     EXPECT_EQ (DesignSettings::getInstance().getBounds ("lx_noSuchControl", fallback), fallback);

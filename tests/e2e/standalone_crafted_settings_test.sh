@@ -10,14 +10,14 @@ set -euo pipefail
 source "$(dirname "$0")/standalone_session.sh"
 
 app_settings="$home/.config/KIV Audio Argent Channel.settings"
-editor_settings="$home/KIV Audio/Argent Channel.settings"
-layout="$home/KIV Audio/KIVConsoleDesk.layout"
-mkdir -p "$home/.config" "$home/KIV Audio"
+editor_settings="$home/.config/KIV Audio/Argent Channel.settings"
+layout="$home/.config/KIV Audio/KIVConsoleDesk.layout"
+mkdir -p "$home/.config/KIV Audio"
 awk 'BEGIN { printf "<?xml version=\"1.0\"?>\n<PROPERTIES>"; for (i = 0; i < 100000; i++) printf "<a>";
              for (i = 0; i < 100000; i++) printf "</a>"; print "</PROPERTIES>" }' >"$app_settings"
 printf '<?xml version="1.0"?>\n<PROPERTIES><?x?>text<VALUE name="defaultScale" val="2"/></PROPERTIES>\n' >"$editor_settings"
 printf '<?xml version="1.0"?>\n<!DOCTYPE PROPERTIES SYSTEM "crafted.dtd">\n<PROPERTIES><VALUE name="layout_lx_compThr" val="&v;"/></PROPERTIES>\n' >"$layout"
-printf '<!ENTITY v "10,20,86,82">' >"$home/KIV Audio/crafted.dtd"
+printf '<!ENTITY v "10,20,86,82">' >"$home/.config/KIV Audio/crafted.dtd"
 layout_before=$(md5sum <"$layout")
 
 start_app "$1"

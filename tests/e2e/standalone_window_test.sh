@@ -61,7 +61,7 @@ editor_origin 705 825
 check_panel 1.5
 echo "editor at 150 %: 705 x 825, panel colours as drawn"
 
-settings="$home/KIV Audio/Argent Channel.settings"
+settings="$home/.config/KIV Audio/Argent Channel.settings"
 [[ -f $settings ]] || fail "no settings file at $settings"
 grep -q 'name="defaultScale" val="1.5"' "$settings" || fail "settings file does not hold defaultScale 1.5: $(cat "$settings")"
 echo "defaultScale 1.5 written"

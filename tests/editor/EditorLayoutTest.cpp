@@ -153,7 +153,7 @@ protected:
         razeve::DesignSettings::getInstance().reloadLayoutFile();
     }
 
-    const juce::File layoutFile = razeve::DesignSettings::layoutFileOptions().getDefaultFile();
+    const juce::File layoutFile = razeve::DesignSettings::layoutFilePlace().current;
 };
 
 TEST_F (StoredLayout, MovesKnobGroupsByTheirCentreAndSwitchesByTheirPosition)

@@ -1,7 +1,9 @@
 // The per-user editor settings file: the default window scale that new editors
 // open with, read whatever the file holds and written at once.
 #include "EditorFixture.h"
+#include "controls/DesignSettings.h"
 #include "editor/EditorSettings.h"
+#include "editor/Presets.h"
 #include "support/CraftedXml.h"
 
 namespace
@@ -114,5 +116,90 @@ TEST (CraftedSettingsFile, ReadsAsAbsentAndMakesWayForTheNextSave)
     ASSERT_TRUE (file.replaceWithText (CraftedXml::plain ("PROPERTIES", payload)));
     EXPECT_EQ (EditorSettings::openSettingsFile (file)->getDoubleValue ("defaultScale", 1.0), 2.0) << "the plain file is read";
     folder.deleteRecursively();
+}
+} // namespace
+
+namespace
+{
+juce::String settingsHolding (const char* scale)
+{
+    return juce::String ("<PROPERTIES><VALUE name=\"defaultScale\" val=\"") + scale + "\"/></PROPERTIES>";
+}
+
+// The settings belong in the product's folder of the user's settings
+// ($XDG_CONFIG_HOME/KIV Audio); earlier versions kept them in ~/KIV Audio.
+class MovedSettingsFile : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lx-moved-settings", "");
+    UserFolders::MovedFile place { folder.getChildFile ("config/KIV Audio/Argent Channel.settings"),
+                                   folder.getChildFile ("KIV Audio/Argent Channel.settings") };
+};
+
+TEST_F (MovedSettingsFile, TheFormerFileIsReadUntilTheFirstWriteMovesIt)
+{
+    ASSERT_TRUE (place.former.create());
+    ASSERT_TRUE (place.former.replaceWithText (settingsHolding ("1.75")));
+    {
+        const auto settings = EditorSettings::openSettingsFile (place);
+        EXPECT_EQ (settings->getFile(), place.current);
+        EXPECT_EQ (settings->getDoubleValue ("defaultScale", 1.0), 1.75);
+    }
+    // Reading alone writes nothing, in either place.
+    EXPECT_FALSE (place.current.exists());
+    EXPECT_TRUE (place.former.existsAsFile());
+
+    // The first write, even of the value it holds, completes the move.
+    const auto settings = EditorSettings::openSettingsFile (place);
+    EditorSettings::setDefaultScale (*settings, place, 1.75f);
+    EXPECT_FALSE (place.former.exists());
+    EXPECT_EQ (EditorSettings::openSettingsFile (place.current)->getDoubleValue ("defaultScale", 1.0), 1.75);
+
+    // From then on the current file is the one read, and a former one is left alone.
+    ASSERT_TRUE (place.former.replaceWithText (settingsHolding ("1.25")));
+    EXPECT_EQ (EditorSettings::openSettingsFile (place)->getDoubleValue ("defaultScale", 1.0), 1.75);
+    EditorSettings::setDefaultScale (*EditorSettings::openSettingsFile (place), place, 2.0f);
+    EXPECT_TRUE (place.former.existsAsFile());
+}
+
+TEST_F (MovedSettingsFile, AFormerFileIsKeptWhenTheCurrentOneCannotBeWritten)
+{
+    ASSERT_TRUE (place.former.create());
+    ASSERT_TRUE (place.former.replaceWithText (settingsHolding ("1.5")));
+    // A file where the current file's folder should be.
+    ASSERT_TRUE (place.current.getParentDirectory().getParentDirectory().createDirectory());
+    ASSERT_TRUE (place.current.getParentDirectory().replaceWithText ("in the way"));
+
+    const auto settings = EditorSettings::openSettingsFile (place);
+    EditorSettings::setDefaultScale (*settings, place, 2.0f);
+    EXPECT_EQ (settings->getDoubleValue ("defaultScale", 1.0), 2.0) << "the value still applies while the process runs";
+    EXPECT_EQ (EditorSettings::openSettingsFile (place.former)->getDoubleValue ("defaultScale", 1.0), 1.5);
+}
+
+TEST (UserSettingsFolders, FollowXdgConfigHome)
+{
+    const auto saved = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const auto home = juce::File ("~");
+    const struct { const char* value; juce::File folder; } cases[] = {
+        { "/tmp/lx-xdg-config", juce::File ("/tmp/lx-xdg-config") },
+        { "relative/config", home.getChildFile (".config") }, // ignored, as the base directory specification says
+        { "", home.getChildFile (".config") },
+    };
+    for (const auto& c : cases)
+    {
+        ::setenv ("XDG_CONFIG_HOME", c.value, 1);
+        EXPECT_EQ (UserFolders::productFolder(), c.folder.getChildFile ("KIV Audio")) << c.value;
+        EXPECT_EQ (EditorSettings::settingsPlace().current, c.folder.getChildFile ("KIV Audio/Argent Channel.settings")) << c.value;
+        EXPECT_EQ (razeve::DesignSettings::layoutFilePlace().current, c.folder.getChildFile ("KIV Audio/KIVConsoleDesk.layout")) << c.value;
+        EXPECT_EQ (LXStripProcessor::getStartupDefaultFile(), c.folder.getChildFile ("KIV Audio/VU Zoduruz/startup-default.xml")) << c.value;
+        EXPECT_EQ (Presets::presetFolderPath(), c.folder.getChildFile ("KIV Audio/VU Zoduruz/Presets")) << c.value;
+    }
+    ::setenv ("XDG_CONFIG_HOME", saved.toRawUTF8(), 1);
+    // Where JUCE's properties files put them on Linux.
+    EXPECT_EQ (EditorSettings::settingsPlace().former, home.getChildFile ("KIV Audio/Argent Channel.settings"));
+    EXPECT_EQ (razeve::DesignSettings::layoutFilePlace().former, home.getChildFile ("KIV Audio/KIVConsoleDesk.layout"));
 }
 } // namespace
