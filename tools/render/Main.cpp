@@ -1,4 +1,5 @@
 // argent-render: command-line batch rendering through the channel-strip plug-in.
+#include "BatchRender.h"
 #include "RenderJob.h"
 #include "RenderOptions.h"
 
@@ -40,6 +41,8 @@ int main (int argc, char* argv[])
     }
     if (options->action == RenderOptions::Action::listPresets)
         return listPresets();
+    if (options->action == RenderOptions::Action::render && options->isBatch())
+        return renderBatch (*options);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return options->action == RenderOptions::Action::listParameters ? listParameters (*options) : renderFiles (*options);
 }

@@ -3,10 +3,26 @@
 namespace
 {
 constexpr int maxBlockSize = 8192;
+constexpr int maxJobs = 64;
 
 juce::File fileArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+// The plug-in the tool renders through unless --plugin names another: the
+// bundle installed with it (PREFIX/lib/vst3 beside PREFIX/bin), else the one
+// built beside it, else the user's own VST3 folder's.
+juce::File defaultPluginBundle()
+{
+    const juce::File built (LX_DEFAULT_VST3_BUNDLE);
+    const auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const juce::File candidates[] = { tool.getParentDirectory().getSiblingFile ("lib").getChildFile ("vst3").getChildFile (built.getFileName()),
+                                      built, juce::File ("~/.vst3").getChildFile (built.getFileName()) };
+    for (const auto& bundle : candidates)
+        if (bundle.isDirectory())
+            return bundle;
+    return built;
 }
 
 bool parseSet (RenderOptions& options, const juce::String& value, juce::String& error)
@@ -34,6 +50,46 @@ bool parseBlockSize (RenderOptions& options, const juce::String& value, juce::St
     return true;
 }
 
+bool parseJobs (RenderOptions& options, const juce::String& value, juce::String& error)
+{
+    options.jobs = value.getIntValue();
+    if (value.isEmpty() || ! value.containsOnly ("0123456789") || value.length() > 2 || options.jobs < 1 || options.jobs > maxJobs)
+    {
+        error = "--jobs takes a whole number from 1 to " + juce::String (maxJobs) + ", not '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
+// Several inputs for one output folder: each name once, and no state to save
+// (one file could not hold every render's state).
+bool checkBatch (RenderOptions& options, const juce::StringArray& inputs, juce::String& error)
+{
+    if (inputs.isEmpty())
+    {
+        error = "--out-dir needs at least one input file";
+        return false;
+    }
+    if (options.saveStateFile != juce::File())
+    {
+        error = "--save-state saves one render's state: use it without --out-dir";
+        return false;
+    }
+    juce::StringArray names;
+    for (const auto& input : inputs)
+    {
+        const auto file = fileArgument (input);
+        if (names.contains (file.getFileName()))
+        {
+            error = "two inputs are named " + file.getFileName() + ": their outputs in --out-dir would be one file";
+            return false;
+        }
+        names.add (file.getFileName());
+        options.inputFiles.add (file);
+    }
+    return true;
+}
+
 // One command-line option: its name, the name of its value (none for a
 // flag), what it does (for --help) and how it changes the options.
 struct OptionSpec
@@ -57,6 +113,10 @@ const OptionSpec optionSpecs[] = {
       [] (RenderOptions& o, const juce::String& v, juce::String&) { o.sidechainFile = fileArgument (v); return true; } },
     { "--block", "N", "block size in samples, 1 to 8192 (default 512)",
       parseBlockSize },
+    { "--out-dir", "DIR", "render every INPUT.wav into DIR under its own name (creates DIR)",
+      [] (RenderOptions& o, const juce::String& v, juce::String&) { o.outputFolder = fileArgument (v); return true; } },
+    { "--jobs", "N", "with --out-dir: render N files at a time (default: one per core)",
+      parseJobs },
     { "--force", nullptr, "replace an existing output or state file",
       [] (RenderOptions& o, const juce::String&, juce::String&) { o.force = true; return true; } },
     { "--plugin", "BUNDLE.vst3", "render through another copy of the VST3 bundle",
@@ -85,6 +145,7 @@ juce::String renderUsage()
 {
     juce::String text;
     text << "usage: argent-render [OPTION]... INPUT.wav OUTPUT.wav\n"
+         << "       argent-render [OPTION]... --out-dir DIR [--jobs N] INPUT.wav...\n"
          << "       argent-render [--plugin BUNDLE.vst3] [--state FILE] [--preset NAME] [--set ID=VALUE]... --list\n"
          << "       argent-render --list-presets\n"
          << "Renders a mono or stereo WAV file through the KIV Audio Argent Channel plug-in (its\n"
@@ -97,16 +158,19 @@ juce::String renderUsage()
     {
         const juce::String left = juce::String (option.name) + (option.valueName != nullptr ? juce::String (" ") + option.valueName : "");
         text << "  " << left.paddedRight (' ', 24) << option.help << "\n";
+        if (juce::String (option.name) == "--plugin")
+            text << juce::String().paddedRight (' ', 26) << "(default: " << defaultPluginBundle().getFullPathName() << ")\n";
     }
     text << "\n"
-         << "Exit status: 0 done, 1 the render failed (nothing written), 2 bad command line.";
+         << "Exit status: 0 done, 1 the render failed (nothing written; with --out-dir: any file\n"
+         << "failed, the others are written), 2 bad command line.";
     return text;
 }
 
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error)
 {
     RenderOptions options;
-    options.pluginBundle = juce::File (LX_DEFAULT_VST3_BUNDLE);
+    options.pluginBundle = defaultPluginBundle();
     juce::StringArray positional;
 
     for (int i = 0; i < args.size(); ++i)
@@ -135,6 +199,12 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         }
         if (! option->apply (options, value, error))
             return std::nullopt;
+        if (const juce::String name (option->name); name != "--out-dir" && name != "--jobs")
+        {
+            options.perFileArguments.add (arg);
+            if (option->valueName != nullptr)
+                options.perFileArguments.add (value);
+        }
         if (options.action == RenderOptions::Action::showHelp || options.action == RenderOptions::Action::showVersion)
             return options;
     }
@@ -156,6 +226,13 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             return std::nullopt;
         }
         return options;
+    }
+    if (options.isBatch())
+        return checkBatch (options, positional, error) ? std::optional (options) : std::nullopt;
+    if (options.jobs != 0)
+    {
+        error = "--jobs goes with --out-dir";
+        return std::nullopt;
     }
     if (positional.size() != 2)
     {

@@ -29,6 +29,14 @@ struct RenderOptions
     juce::File outputFile;
     int blockSize = 512;
     bool force = false;
+
+    // Several inputs rendered into one folder, each by a process of its own
+    // running the arguments below on one input and its output.
+    juce::File outputFolder;
+    juce::Array<juce::File> inputFiles;
+    int jobs = 0; // at a time; 0: one per core
+    juce::StringArray perFileArguments; // every option but --out-dir and --jobs, in order
+    bool isBatch() const { return outputFolder != juce::File(); }
 };
 
 // The text --help prints.
