@@ -7,6 +7,12 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config patch
     juce-modules-source libgtest-dev libbenchmark-dev
     ngspice gnuplot-nox sox lilv-utils jalv jackd2
+    # The LV2 specifications, which Debian's JUCE recommends: an LV2 developer
+    # has them, so the LV2 tests run with them in place.
+    lv2-dev
+    # The Debian package's checks: its library dependencies (dpkg-shlibdeps,
+    # which reads ELF headers with file) and its desktop entry.
+    dpkg-dev file desktop-file-utils
     # Windows under a virtual display for the GUI tests and the pictures:
     # Xvfb, xauth (for xvfb-run), xdotool (clicks and keys), ImageMagick (screen grabs).
     xvfb xauth xdotool imagemagick
