@@ -11,15 +11,18 @@ juce::File fileArgument (const juce::String& path)
 }
 
 // The plug-in the tool renders through unless --plugin names another: the
+// built bundle for the tool in the build tree; for an installed tool the
 // bundle installed with it (PREFIX/lib/vst3 beside PREFIX/bin), else the one
-// built beside it, else the user's own VST3 folder's.
+// in the user's own VST3 folder.
 juce::File defaultPluginBundle()
 {
     const juce::File built (LX_DEFAULT_VST3_BUNDLE);
     const auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    const juce::File candidates[] = { tool.getParentDirectory().getSiblingFile ("lib").getChildFile ("vst3").getChildFile (built.getFileName()),
-                                      built, juce::File ("~/.vst3").getChildFile (built.getFileName()) };
-    for (const auto& bundle : candidates)
+    if (tool.isAChildOf (juce::File (LX_BUILD_TREE)))
+        return built;
+    const auto name = built.getFileName();
+    for (const auto& bundle : { tool.getParentDirectory().getSiblingFile ("lib").getChildFile ("vst3").getChildFile (name),
+                                juce::File ("~/.vst3").getChildFile (name) })
         if (bundle.isDirectory())
             return bundle;
     return built;
