@@ -30,13 +30,13 @@ void drawSlot (juce::Graphics& g, const ConsoleFaderGeometry& f, int y, int heig
     }
 }
 
-void drawCap (juce::Graphics& g, const ConsoleFaderGeometry& f)
+void drawCap (juce::Graphics& g, const ConsoleFaderGeometry& f, kivlx::ShadowCache& shadows)
 {
     const auto u = f.capLeft, q = f.capTop, w = f.capWidth, c = f.capLength;
     juce::Path cap;
     cap.addRoundedRectangle (u, q, w, c, 2.0f);
 
-    juce::DropShadow (black (153), 6, { 0, 3 }).drawForPath (g, cap);
+    shadows.draw (g, juce::DropShadow (black (153), 6, { 0, 3 }), cap);
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xffdccca3), u + w / 2.0f, q,
                                              juce::Colour (0xff978964), u + w / 2.0f, q + c, false));
@@ -83,6 +83,6 @@ void ConsoleLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
                                              (bool) properties.getWithDefault ("insetCapTravel", false),
                                              slider.valueToProportionOfLength (slider.getValue()));
     drawSlot (g, fader, y, height, slider.getHeight());
-    drawCap (g, fader);
+    drawCap (g, fader, capShadows);
 }
 } // namespace razeve

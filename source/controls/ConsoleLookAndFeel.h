@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShadowCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace razeve
@@ -14,5 +16,8 @@ public:
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                            juce::Slider& slider) override;
+
+private:
+    kivlx::ShadowCache capShadows;
 };
 } // namespace razeve

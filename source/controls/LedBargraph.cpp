@@ -109,13 +109,23 @@ LedBargraph::~LedBargraph()
     stopTimer();
 }
 
+// The ballistics run on every tick; the meter repaints only when the bar or
+// the peak line would be drawn elsewhere, so a still meter costs no drawing.
 void LedBargraph::timerCallback()
 {
+    const auto shownBefore = shownPositions();
     const auto next = nextLedBallistics ({ displayDb, peakDb, holdTicks }, levelDb);
     displayDb = next.displayDb;
     peakDb = next.peakDb;
     holdTicks = next.holdTicks;
-    repaint();
+    if (shownPositions() != shownBefore)
+        repaint();
+}
+
+std::pair<float, float> LedBargraph::shownPositions() const
+{
+    const auto peakLine = peakDb > peakLineFloorDb ? juce::jlimit (0.0f, 1.0f, ledScalePosition (peakDb)) : -1.0f;
+    return { juce::jlimit (0.0f, 1.0f, ledScalePosition (displayDb)), peakLine };
 }
 
 void LedBargraph::paint (juce::Graphics& g)

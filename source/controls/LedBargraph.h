@@ -2,11 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 namespace razeve
 {
 // The output level meter: a vertical LED bar on a -100..+10 dB scale with a
 // peak-hold line, a glow and an optional glass cover. The owner writes levelDb;
-// the meter's own 33 ms timer runs the ballistics and repaints.
+// the meter's own 33 ms timer runs the ballistics and repaints when what it
+// shows moved.
 class LedBargraph : public juce::Component, public juce::Timer
 {
 public:
@@ -23,6 +26,10 @@ public:
     int holdTicks = 0;
 
 private:
+    // Where the bar's top and the peak line (-1: not drawn) are, on the scale
+    // from 0 to 1: everything of the meter that moves.
+    std::pair<float, float> shownPositions() const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LedBargraph)
 };
 } // namespace razeve

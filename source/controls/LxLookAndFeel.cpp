@@ -72,12 +72,12 @@ void drawScaleArc (juce::Graphics& g, const RotaryKnobGeometry& k, float start, 
     }
 }
 
-void drawSkirt (juce::Graphics& g, const RotaryKnobGeometry& k)
+void drawSkirt (juce::Graphics& g, const RotaryKnobGeometry& k, ShadowCache& shadows)
 {
     const auto cx = k.centreX, cy = k.centreY, r = k.skirtRadius;
     const auto skirt = circle (cx, cy, r);
 
-    juce::DropShadow (black (97), 5, { 0, 2 }).drawForPath (g, skirt);
+    shadows.draw (g, juce::DropShadow (black (97), 5, { 0, 2 }), skirt);
 
     juce::ColourGradient body (Colour (0xff3c4045), cx, cy - r, Colour (0xff0b0c0e), cx, cy + r, false);
     body.addColour (0.55, Colour (0xff181a1d));
@@ -147,7 +147,7 @@ void LxLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width
 
     drawTickRing (g, knob, rotaryStartAngle, rotaryEndAngle);
     drawScaleArc (g, knob, rotaryStartAngle, rotaryEndAngle, slider);
-    drawSkirt (g, knob);
+    drawSkirt (g, knob, skirtShadows);
     drawCap (g, knob, base, pointerAngle (rotaryStartAngle, rotaryEndAngle, sliderPos));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShadowCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace kivlx
@@ -19,5 +21,8 @@ public:
                                bool isHighlighted, bool isDown) override;
 
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isHighlighted, bool isDown) override;
+
+private:
+    ShadowCache skirtShadows;
 };
 } // namespace kivlx

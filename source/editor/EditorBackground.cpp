@@ -163,6 +163,15 @@ void paint (juce::Graphics& g, const juce::Image& texture, juce::Rectangle<float
     }
 }
 
+juce::Image render (const juce::Image& texture, juce::Rectangle<int> size, float frameScale, float pixelScale)
+{
+    juce::Image picture (juce::Image::RGB, juce::roundToInt (size.getWidth() * pixelScale), juce::roundToInt (size.getHeight() * pixelScale), false);
+    juce::Graphics g (picture);
+    g.addTransform (juce::AffineTransform::scale (pixelScale * frameScale));
+    paint (g, texture, size.toFloat());
+    return picture;
+}
+
 void drawScrew (juce::Graphics& g, float cx, float cy)
 {
     g.setColour (blackAlpha (89));

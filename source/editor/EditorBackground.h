@@ -20,6 +20,11 @@ juce::Image makeBackgroundTexture();
 // frame when its size does not follow the scale).
 void paint (juce::Graphics& g, const juce::Image& texture, juce::Rectangle<float> visibleArea);
 
+// The whole background of an editor `size` pixels large, drawn once into an
+// opaque image: `frameScale` editor pixels per frame unit, `pixelScale`
+// physical pixels per editor pixel (the image's pixels per editor pixel).
+juce::Image render (const juce::Image& texture, juce::Rectangle<int> size, float frameScale, float pixelScale);
+
 void drawScrew (juce::Graphics& g, float cx, float cy);
 
 // The embedded logo, lightened towards the panel's off-white, made once per

@@ -46,6 +46,8 @@ LXEditor::LXEditor (LXStripProcessor& p)
     // must be there first.
     FactoryLayout::registerWithLayoutStore();
 
+    // The background covers every pixel, so nothing beneath needs painting.
+    setOpaque (true);
     setSize (EditorScale::frameWidth, EditorScale::frameHeight);
     setResizable (true, false);
     setResizeLimits (EditorScale::frameWidth, EditorScale::frameHeight, EditorScale::widthFor (EditorScale::maximum),
@@ -75,16 +77,21 @@ LXEditor::~LXEditor()
     fader.setLookAndFeel (nullptr);
 }
 
+// The background never changes at a given size, so it is drawn once per
+// window size and screen resolution, and each paint copies the part it needs.
 void LXEditor::paint (juce::Graphics& g)
 {
     const float scale = getWidth() / static_cast<float> (EditorScale::frameWidth);
     if (scale <= 0.0f)
         return;
-    g.addTransform (juce::AffineTransform::scale (scale));
-    if (! backgroundTexture.isValid() || backgroundTexture.getWidth() != EditorScale::frameWidth
-        || backgroundTexture.getHeight() != EditorScale::frameHeight)
-        backgroundTexture = EditorBackground::makeBackgroundTexture();
-    EditorBackground::paint (g, backgroundTexture, getLocalBounds().toFloat());
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (stillParts.getWidth() != juce::roundToInt (getWidth() * pixelScale) || stillParts.getHeight() != juce::roundToInt (getHeight() * pixelScale))
+    {
+        if (! backgroundTexture.isValid())
+            backgroundTexture = EditorBackground::makeBackgroundTexture();
+        stillParts = EditorBackground::render (backgroundTexture, getLocalBounds(), scale, pixelScale);
+    }
+    g.drawImageTransformed (stillParts, juce::AffineTransform::scale (1.0f / pixelScale));
 }
 
 // The frame is never laid out anew: every child is scaled to the window. When

@@ -103,6 +103,7 @@ private:
     kivlx::LxButton* gateModeButton = nullptr;
     kivlx::LxButton* linkModeButton = nullptr;
     juce::Image backgroundTexture;
+    juce::Image stillParts; // the background at the window's size, in physical pixels
     kivlx::LxFader fader;
     kivlx::FaderScale faderScale;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> faderAttachment;
