@@ -30,6 +30,7 @@ KnobGroup::KnobGroup (juce::AudioProcessorValueTreeState& parameters, const juce
     {
         range = parameters.getParameterRange (parameterId);
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterId, slider);
+        slider.onValueGesture = [parameter] (bool starting) { starting ? parameter->beginChangeGesture() : parameter->endChangeGesture(); };
         slider.altToggleEnabled = true;
         slider.altToggleValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
     }

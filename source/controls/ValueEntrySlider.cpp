@@ -26,7 +26,7 @@ void ValueEntrySlider::mouseDown (const juce::MouseEvent& e)
         const auto step = altToggleClick (altToggled, valueBeforeToggle, getValue(), altToggleValue);
         altToggled = step.toggled;
         valueBeforeToggle = step.valueBeforeToggle;
-        setValue (step.value, juce::sendNotificationSync);
+        setValueAsGesture (step.value);
         return; // an Alt-click never starts a drag
     }
     altToggled = false;
@@ -109,7 +109,16 @@ void ValueEntrySlider::finishValueEntry (bool commit)
         return;
     // The slider limits the value to its range; a text with no usable value keeps it.
     if (const auto value = parseTypedValue (text))
-        setValue (*value, juce::sendNotificationSync);
+        setValueAsGesture (*value);
+}
+
+void ValueEntrySlider::setValueAsGesture (double value)
+{
+    if (onValueGesture)
+        onValueGesture (true);
+    setValue (value, juce::sendNotificationSync);
+    if (onValueGesture)
+        onValueGesture (false);
 }
 
 void ValueEntrySlider::removeDismissListener()

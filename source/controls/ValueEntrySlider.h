@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace kivlx
@@ -29,6 +30,11 @@ public:
     // click outside it, or null when no entry is open.
     juce::MouseListener* getDismissListener() const noexcept { return dismissListener.get(); }
 
+    // Called with true before and false after a value that is set at once (a
+    // typed value, an Alt-click), so that its parameter marks it as one whole
+    // gesture, as a drag is marked.
+    std::function<void (bool starting)> onValueGesture;
+
     bool invertDrag = false;
     bool altToggleEnabled = false;
     bool altToggled = false;
@@ -48,6 +54,7 @@ private:
     };
 
     juce::MouseEvent withDragDirection (const juce::MouseEvent& e) const;
+    void setValueAsGesture (double value);
     void showValueEntry();
     void finishValueEntry (bool commit);
     void removeDismissListener();

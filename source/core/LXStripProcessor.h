@@ -1,6 +1,8 @@
 #pragma once
 
 #include "BypassCrossfade.h"
+#include "EditHistory.h"
+#include "ParameterIds.h"
 #include "StripSettingsReader.h"
 #include "dsp/strip/ChannelStrip.h"
 
@@ -53,6 +55,22 @@ public:
     // cannot be read or holds no tree changes nothing and gives false.
     bool loadParameterFile (const juce::File& file);
 
+    // Two complete settings, A and B: the parameters hold the active one, and
+    // the other is kept with the project. A new instance or an old project
+    // starts on A, with B a copy of it. Message thread only, as is the rest
+    // of this group.
+    bool isSettingBActive() const;
+    void switchSetting();            // one step of the edit history
+    void copyActiveSettingToOther(); // one step of the edit history
+    // The active setting as text in a user preset file's format.
+    juce::String activeSettingText();
+    // Such a text applied with a preset's checks, as one step; false when it
+    // holds no settings of this plug-in (damaged, foreign, too large), and
+    // then nothing changed.
+    bool pasteSettings (const juce::String& text);
+    // Undo and redo of the user's changes; not saved with the project.
+    EditHistory& editHistory() noexcept { return history; }
+
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<float> guiScale { 1.0f };
     std::atomic<float> instanceScale { 1.0f };
@@ -63,6 +81,15 @@ public:
 
 private:
     static BusesProperties makeBuses();
+    // The parameter tree in a preset or pasted text, with its values made
+    // usable; invalid when the XML holds no settings of this plug-in.
+    juce::ValueTree settingTreeFrom (std::unique_ptr<juce::XmlElement> xml);
+    // Sets the parameters from a setting's tree, leaving the host's bypass.
+    void applySetting (const juce::ValueTree& tree);
+    // The parameters' tree without the host's bypass: one setting.
+    juce::ValueTree activeSetting();
+    EditHistory::Snapshot captureSettings();
+    void restoreSettings (const EditHistory::Snapshot& to, const EditHistory::Snapshot& from);
     void loadStartupDefault();
     void announceParameterValues();
     void publishMeters (float peak) noexcept;
@@ -79,6 +106,14 @@ private:
     ChannelStrip rightStrip;
     double currentSampleRate = 48000.0;
     StripSettingsReader settingsReader { parameters };
+
+    // The A/B setting not in the parameters (invalid: the same as the active
+    // one), guarded because hosts may save and restore from any thread.
+    mutable juce::CriticalSection otherSettingLock;
+    juce::ValueTree otherSetting;
+    bool settingBActive = false;
+    EditHistory history { *this, parameters.getParameter (ParameterIds::bypass), [this] { return captureSettings(); },
+                          [this] (const EditHistory::Snapshot& to, const EditHistory::Snapshot& from) { restoreSettings (to, from); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LXStripProcessor)
 };

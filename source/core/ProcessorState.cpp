@@ -13,6 +13,11 @@ const juce::Identifier guiScaleProperty { "guiScale" };
 const juce::Identifier guiScaleUserSetProperty { "guiScaleUserSet" };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
+// The A/B setting not in the parameters, a parameter tree inside the state,
+// and which of the two the parameters hold. A reader that knows neither
+// ignores both, and a state without them is on A with B a copy of A.
+const juce::Identifier otherSettingType { "OTHER_SETTING" };
+const juce::Identifier activeSettingProperty { "activeSetting" };
 constexpr float minGuiScale = 1.0f;
 constexpr float maxGuiScale = 2.0f;
 
@@ -66,6 +71,16 @@ void LXStripProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto tree = parameters.copyState();
     tree.setProperty (guiScaleProperty, static_cast<double> (guiScale.load()), nullptr);
     tree.setProperty (guiScaleUserSetProperty, hasInstanceScale.load(), nullptr);
+    {
+        const juce::ScopedLock lock (otherSettingLock);
+        tree.setProperty (activeSettingProperty, settingBActive ? "B" : "A", nullptr);
+        if (otherSetting.isValid())
+        {
+            juce::ValueTree saved (otherSettingType);
+            saved.copyPropertiesAndChildrenFrom (otherSetting, nullptr);
+            tree.appendChild (saved, nullptr);
+        }
+    }
     if (auto xml = tree.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -75,8 +90,22 @@ void LXStripProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = treeFromXml (sizeInBytes > 0 ? CheckedXml::parseStateBlock (data, static_cast<std::size_t> (sizeInBytes)) : nullptr);
     if (! tree.isValid())
         return;
+    juce::ValueTree other;
+    if (const auto saved = tree.getChildWithName (otherSettingType); saved.isValid())
+    {
+        tree.removeChild (saved, nullptr);
+        other = juce::ValueTree (parameters.state.getType());
+        other.copyPropertiesAndChildrenFrom (saved, nullptr);
+        makeParameterValuesUsable (other, parameters);
+        other.removeChild (other.getChildWithProperty (idProperty, ParameterIds::bypass), nullptr);
+    }
     makeParameterValuesUsable (tree, parameters);
     holdBypass (tree, parameters, BypassInTree::keepCurrentIfMissing);
+    {
+        const juce::ScopedLock lock (otherSettingLock);
+        otherSetting = other;
+        settingBActive = tree.getProperty (activeSettingProperty).toString() == "B";
+    }
     instanceScale = clampGuiScale (static_cast<float> (tree.getProperty (guiScaleProperty, 1.0)));
     hasInstanceScale = static_cast<bool> (tree.getProperty (guiScaleUserSetProperty, false));
     parameters.replaceState (tree);
@@ -111,11 +140,31 @@ void LXStripProcessor::loadStartupDefault()
 
 bool LXStripProcessor::loadParameterFile (const juce::File& file)
 {
-    auto tree = treeFromXml (CheckedXml::parseFile (file));
+    const auto tree = settingTreeFrom (CheckedXml::parseFile (file));
     if (! tree.isValid())
         return false;
+    applySetting (tree);
+    return true;
+}
+
+juce::ValueTree LXStripProcessor::settingTreeFrom (std::unique_ptr<juce::XmlElement> xml)
+{
+    auto tree = treeFromXml (std::move (xml));
+    const auto holdsAParameter = [this, &tree] {
+        for (const auto& child : tree)
+            if (auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString()); parameter != nullptr && parameter != bypassParam)
+                return true;
+        return false;
+    };
+    if (! tree.hasType (parameters.state.getType()) || ! holdsAParameter())
+        return {};
     makeParameterValuesUsable (tree, parameters);
+    return tree;
+}
+
+void LXStripProcessor::applySetting (const juce::ValueTree& setting)
+{
+    auto tree = setting.createCopy();
     holdBypass (tree, parameters, BypassInTree::keepCurrent);
     parameters.replaceState (tree);
-    return true;
 }

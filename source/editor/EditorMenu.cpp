@@ -1,5 +1,5 @@
-// The right-click menu: presets, the startup default, the window size and the
-// manual.
+// The right-click menu: A/B, undo and redo, copy and paste, presets, the
+// startup default, the window size and the manual.
 #include "LXEditor.h"
 
 #include "EditorScale.h"
@@ -38,7 +38,9 @@ juce::PopupMenu LXEditor::buildMenu()
     presets.addItem ("Clear Startup Default", startupDefaultExists(), false, withEditor ([] (LXEditor& e) { e.clearStartupDefault(); }));
     presets.addSeparator();
     for (const auto& preset : Presets::factoryPresets())
-        presets.addItem (preset.name, withEditor ([&preset] (LXEditor& e) { Presets::applyFactoryPreset (e.processor.parameters, preset); }));
+        presets.addItem (preset.name, withEditor ([&preset] (LXEditor& e) {
+                             e.processor.editHistory().perform ("Preset " + preset.name, [&e, &preset] { Presets::applyFactoryPreset (e.processor.parameters, preset); });
+                         }));
     const auto userPresets = Presets::listUserPresets();
     if (! userPresets.isEmpty())
         presets.addSeparator();
@@ -49,8 +51,18 @@ juce::PopupMenu LXEditor::buildMenu()
     for (const auto& [text, scale] : sizeChoices)
         sizes.addItem (text, true, std::abs (processor.guiScale - scale) < 0.01f, withEditor ([scale = scale] (LXEditor& e) { e.chooseSize (scale); }));
 
+    const bool onB = processor.isSettingBActive();
+    auto& history = processor.editHistory();
     juce::PopupMenu menu;
     menu.addSectionHeader (menuTitle);
+    menu.addItem (onB ? "Switch to A" : "Switch to B", withEditor ([] (LXEditor& e) { e.processor.switchSetting(); }));
+    menu.addItem (onB ? "Copy B to A" : "Copy A to B", withEditor ([] (LXEditor& e) { e.processor.copyActiveSettingToOther(); }));
+    menu.addSeparator();
+    menu.addItem (("Undo " + history.undoName()).trimEnd(), history.canUndo(), false, withEditor ([] (LXEditor& e) { e.processor.editHistory().undo(); }));
+    menu.addItem (("Redo " + history.redoName()).trimEnd(), history.canRedo(), false, withEditor ([] (LXEditor& e) { e.processor.editHistory().redo(); }));
+    menu.addSeparator();
+    menu.addItem ("Copy Settings", withEditor ([] (LXEditor& e) { e.copySettings(); }));
+    menu.addItem ("Paste Settings", withEditor ([] (LXEditor& e) { e.pasteSettings(); }));
     menu.addSeparator();
     menu.addSubMenu ("Presets", presets);
     menu.addSeparator();
@@ -95,8 +107,21 @@ void LXEditor::clearStartupDefault()
 
 void LXEditor::loadUserPreset (const juce::File& file)
 {
-    if (! processor.loadParameterFile (file))
+    bool loaded = false;
+    processor.editHistory().perform ("Preset " + Presets::displayName (file), [this, &file, &loaded] { loaded = processor.loadParameterFile (file); });
+    if (! loaded)
         showMessage ("The preset was not loaded", file.getFullPathName() + " cannot be read or is not a preset file; nothing was changed.");
+}
+
+void LXEditor::copySettings()
+{
+    juce::SystemClipboard::copyTextToClipboard (processor.activeSettingText());
+}
+
+void LXEditor::pasteSettings()
+{
+    if (! processor.pasteSettings (juce::SystemClipboard::getTextFromClipboard()))
+        showMessage ("The settings were not pasted", "The clipboard holds no settings of this plug-in; nothing was changed.");
 }
 
 void LXEditor::openSavePresetDialog()

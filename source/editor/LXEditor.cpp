@@ -48,6 +48,8 @@ LXEditor::LXEditor (LXStripProcessor& p)
 
     // The background covers every pixel, so nothing beneath needs painting.
     setOpaque (true);
+    // Keys that reach the editor (undo and redo) when the host passes them on.
+    setWantsKeyboardFocus (true);
     setSize (EditorScale::frameWidth, EditorScale::frameHeight);
     setResizable (true, false);
     setResizeLimits (EditorScale::frameWidth, EditorScale::frameHeight, EditorScale::widthFor (EditorScale::maximum),
@@ -234,6 +236,21 @@ void LXEditor::mouseDown (const juce::MouseEvent& e)
     const float scale = getWidth() / static_cast<float> (EditorScale::frameWidth);
     if (e.mods.isLeftButtonDown() && scale > 0.0f && EditorBackground::logoArea.toFloat().contains (e.position / scale))
         openManual();
+}
+
+bool LXEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+    const int code = key.getKeyCode();
+    if ((code == 'Z' || code == 'z') && ! mods.isShiftDown())
+        processor.editHistory().undo();
+    else if (((code == 'Z' || code == 'z') && mods.isShiftDown()) || ((code == 'Y' || code == 'y') && ! mods.isShiftDown()))
+        processor.editHistory().redo();
+    else
+        return false;
+    return true;
 }
 
 void LXEditor::RightClickCatcher::mouseDown (const juce::MouseEvent& e)

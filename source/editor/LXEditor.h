@@ -32,6 +32,8 @@ public:
     void parentHierarchyChanged() override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
+    bool keyPressed (const juce::KeyPress&) override;
 
     // The scale to open with: the instance's own, else the user's default.
     float initialScale() const;
@@ -47,6 +49,9 @@ public:
     void saveStartupDefault();
     void clearStartupDefault();
     void loadUserPreset (const juce::File& file);
+    // The active setting to the system clipboard as a preset's text, and back.
+    void copySettings();
+    void pasteSettings();
     void openSavePresetDialog();
     // Saves the parameters as a user preset under a typed name; returns the
     // reason when the name cannot be used or the file cannot be written.

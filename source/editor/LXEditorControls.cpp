@@ -200,6 +200,9 @@ void LXEditor::addFaderWithScale()
     fader.setBounds (storedBounds ("lx_fader", { 353, 132, 75, 458 }));
     addAndMakeVisible (fader);
     faderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, Ids::fader, fader);
+    fader.onValueGesture = [parameter = processor.parameters.getParameter (Ids::fader)] (bool starting) {
+        starting ? parameter->beginChangeGesture() : parameter->endChangeGesture();
+    };
     fader.textFromValueFunction = twoDecimals;
     fader.setPopupDisplayEnabled (true, true, this, 2000);
     fader.getProperties().set ("capWidthMult", 0.682);

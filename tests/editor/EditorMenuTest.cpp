@@ -52,10 +52,11 @@ protected:
     }
 };
 
-TEST_F (EditorMenu, HasTheTitlePresetsSizesAndManual)
+TEST_F (EditorMenu, HasTheTitleABUndoCopyPresetsSizesAndManual)
 {
     const auto menu = editor->buildMenu();
-    EXPECT_EQ (itemTexts (menu), juce::StringArray ({ "Argent Channel  v1.2.1", "-", "Presets", "-", "Size", "-", "Manual..." }));
+    EXPECT_EQ (itemTexts (menu), juce::StringArray ({ "Argent Channel  v1.2.1", "Switch to B", "Copy A to B", "-", "Undo", "Redo", "-",
+                                                      "Copy Settings", "Paste Settings", "-", "Presets", "-", "Size", "-", "Manual..." }));
     EXPECT_EQ (itemTexts (*findItem (menu, { "Presets" })->subMenu),
                juce::StringArray ({ "Save Preset...", "-", "Save Current as Startup Default", "Clear Startup Default", "-",
                                     "Init (Flat)", "Vocal", "Drums Punch", "Bass", "Mix Glue" }));
