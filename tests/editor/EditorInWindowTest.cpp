@@ -179,3 +179,80 @@ TEST_F (EditorInWindow, ClosesCleanlyWithTheMenuOpen)
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }
 } // namespace
+
+namespace
+{
+// The menu driven with the real mouse: items found by their accessible
+// titles in the menu windows on the screen, and clicked with xdotool.
+class EditorMenuInWindow : public EditorInWindow
+{
+protected:
+    static void clickAt (juce::Point<int> p, int button)
+    {
+        juce::ChildProcess click;
+        if (click.start (juce::StringArray { "xdotool", "mousemove", juce::String (p.x), juce::String (p.y), "click", juce::String (button) }))
+            click.waitForProcessToFinish (5000);
+        runMessageLoop (250);
+    }
+
+    static juce::Component* findTitled (juce::Component& parent, const juce::String& title)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && child->isShowing() && handler->getTitle() == title)
+                return child;
+            if (auto* found = findTitled (*child, title))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Opens the menu with a right click on the editor and clicks through the
+    // items of `path`; false when one does not show.
+    bool choose (juce::StringArray path)
+    {
+        clickAt (editor->getScreenBounds().getCentre(), 3);
+        for (const auto& text : path)
+        {
+            juce::Component* item = nullptr;
+            for (int attempt = 0; attempt < 20 && item == nullptr; ++attempt, runMessageLoop (50))
+                for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && item == nullptr; ++i)
+                    if (auto* window = juce::Desktop::getInstance().getComponent (i); window != editor->getTopLevelComponent())
+                        item = findTitled (*window, text);
+            if (item == nullptr)
+            {
+                juce::PopupMenu::dismissAllActiveMenus();
+                return false;
+            }
+            clickAt (item->getScreenBounds().getCentre(), 1);
+        }
+        return true;
+    }
+
+    float valueOf (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
+};
+
+TEST_F (EditorMenuInWindow, APresetUndoneAndRedoneAndASecondSettingThatLeavesTheFirstAlone)
+{
+    HostWindow host (*editor);
+    waitForTheWindowToSettle();
+
+    ASSERT_TRUE (choose ({ "Presets", "Vocal" }));
+    EXPECT_EQ (valueOf ("compOn"), 1.0f);
+    EXPECT_EQ (valueOf ("hpfHz"), 100.0f);
+    ASSERT_TRUE (choose ({ "Undo Preset Vocal" }));
+    for (auto* parameter : processor.getParameters())
+        EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (64);
+    ASSERT_TRUE (choose ({ "Redo Preset Vocal" }));
+    EXPECT_EQ (valueOf ("compOn"), 1.0f);
+
+    ASSERT_TRUE (choose ({ "Switch to B" }));
+    clickAt (editor->findChildWithID ("lx_hpfOn")->getScreenBounds().getCentre(), 1); // the filter out on B
+    EXPECT_EQ (valueOf ("hpfOn"), 0.0f);
+    ASSERT_TRUE (choose ({ "Switch to A" }));
+    EXPECT_EQ (valueOf ("hpfOn"), 1.0f) << "A is as it was";
+    EXPECT_EQ (valueOf ("compOn"), 1.0f);
+    ASSERT_TRUE (choose ({ "Switch to B" }));
+    EXPECT_EQ (valueOf ("hpfOn"), 0.0f);
+}
+} // namespace
