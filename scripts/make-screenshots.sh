@@ -27,8 +27,12 @@ shoot_standalone() {
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" "$docs/standalone.png"
     xdotool mousemove $((X + 200)) $((Y + 330)) click 3
     sleep 0.7
-    xdotool key Down
-    sleep 0.3
+    # Down to "Presets" (past A/B, copy and paste; undo and redo are disabled)
+    # and open it.
+    for _ in 1 2 3 4 5; do
+        xdotool key Down
+        sleep 0.3
+    done
     xdotool key Right
     sleep 0.7
     import -window root -crop "$((WIDTH + 260))x${HEIGHT}+$X+$Y" "$docs/menu.png"
