@@ -8,6 +8,7 @@
 // Run: build/bench/plugin/editor_bench
 #include "controls/LedBargraph.h"
 #include "core/LXStripProcessor.h"
+#include "support/RepaintRecorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,27 +26,6 @@ double threadSeconds()
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
 }
-
-// What a window would collect between two paints.
-struct DirtyArea : juce::CachedComponentImage
-{
-    explicit DirtyArea (juce::Component& c) : owner (c) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        area.add (owner.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& r) override
-    {
-        area.add (r);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> area;
-};
 
 // Pink noise (Paul Kellet's economy filter on white noise), both channels alike.
 struct PinkNoise
@@ -89,8 +69,7 @@ void BM_EditorSecond (benchmark::State& state)
     root.setSize (editor->getWidth(), editor->getHeight());
     root.addAndMakeVisible (*editor);
     root.setVisible (true);
-    auto* dirty = new DirtyArea (root);
-    root.setCachedComponentImage (dirty);
+    auto& dirty = RepaintRecorder::installOn (root);
     auto& editorTimer = dynamic_cast<juce::Timer&> (*editor);
     editorTimer.stopTimer();
     auto& meter = *findChild<razeve::LedBargraph> (*editor);
@@ -99,7 +78,7 @@ void BM_EditorSecond (benchmark::State& state)
     root.setSize (editor->getWidth(), editor->getHeight());
     juce::Image window (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
     { juce::Graphics g (window); editor->paintEntireComponent (g, true); }
-    dirty->area.clear();
+    dirty.area.clear();
 
     PinkNoise pink;
     juce::AudioBuffer<float> block (2, 48);
@@ -133,12 +112,12 @@ void BM_EditorSecond (benchmark::State& state)
                 editorTimer.timerCallback(), nextEditorTick += editorTickMs;
             else
                 meter.timerCallback(), nextMeterTick += meterTickMs;
-            if (! dirty->area.isEmpty())
+            if (! dirty.area.isEmpty())
             {
                 juce::Graphics g (window);
-                g.reduceClipRegion (dirty->area);
+                g.reduceClipRegion (dirty.area);
                 editor->paintEntireComponent (g, true);
-                dirty->area.clear();
+                dirty.area.clear();
             }
             editorSeconds += threadSeconds() - start;
         }

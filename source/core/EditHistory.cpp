@@ -1,11 +1,21 @@
 #include "EditHistory.h"
 
+namespace
+{
+bool sameTree (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    return a.isValid() == b.isValid() && (! a.isValid() || a.isEquivalentTo (b));
+}
+} // namespace
+
 bool EditHistory::Snapshot::isSameAs (const Snapshot& other) const
 {
-    const auto sameTree = [] (const juce::ValueTree& a, const juce::ValueTree& b) {
-        return a.isValid() == b.isValid() && (! a.isValid() || a.isEquivalentTo (b));
-    };
-    return bIsActive == other.bIsActive && sameTree (active, other.active) && sameTree (inactive, other.inactive);
+    return hasSameABAs (other) && sameTree (active, other.active);
+}
+
+bool EditHistory::Snapshot::hasSameABAs (const Snapshot& other) const
+{
+    return bIsActive == other.bIsActive && sameTree (inactive, other.inactive);
 }
 
 EditHistory::EditHistory (juce::AudioProcessor& p, const juce::AudioProcessorParameter* ignored, Capture c, Restore r)
@@ -46,28 +56,28 @@ void EditHistory::record (const juce::String& name, Snapshot before)
 
 void EditHistory::undo()
 {
-    if (! canUndo())
-        return;
-    auto step = std::move (undoSteps.back());
-    undoSteps.pop_back();
-    {
-        const juce::ScopedValueSetter<bool> changing (applying, true);
-        restore (step.before, step.after);
-    }
-    redoSteps.push_back (std::move (step));
+    if (canUndo())
+        moveStep (undoSteps, redoSteps, Direction::back);
 }
 
 void EditHistory::redo()
 {
-    if (! canRedo())
-        return;
-    auto step = std::move (redoSteps.back());
-    redoSteps.pop_back();
+    if (canRedo())
+        moveStep (redoSteps, undoSteps, Direction::forth);
+}
+
+void EditHistory::moveStep (std::deque<Step>& from, std::deque<Step>& to, Direction direction)
+{
+    auto step = std::move (from.back());
+    from.pop_back();
     {
         const juce::ScopedValueSetter<bool> changing (applying, true);
-        restore (step.after, step.before);
+        if (direction == Direction::back)
+            restore (step.before, step.after);
+        else
+            restore (step.after, step.before);
     }
-    undoSteps.push_back (std::move (step));
+    to.push_back (std::move (step));
 }
 
 // Gestures come from the editor's controls on the message thread. One that

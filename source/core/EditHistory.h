@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <vector>
 
 // Undo and redo of the user's own changes to the settings. A step is one
 // gesture on a control (a drag, a typed value, a switch), as the editor's
@@ -26,6 +25,8 @@ public:
         bool bIsActive = false;
 
         bool isSameAs (const Snapshot& other) const;
+        // Whether the A/B side (the other setting, which one is active) is the same.
+        bool hasSameABAs (const Snapshot& other) const;
     };
     using Capture = std::function<Snapshot()>;
     // Sets what differs between `from` and `to` to its value in `to`.
@@ -56,7 +57,11 @@ private:
         Snapshot before, after;
     };
 
+    enum class Direction { back, forth };
+
     void record (const juce::String& name, Snapshot before);
+    // Takes the last step of `from` back or forth and puts it on `to`.
+    void moveStep (std::deque<Step>& from, std::deque<Step>& to, Direction direction);
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
@@ -65,7 +70,7 @@ private:
     Capture capture;
     Restore restore;
     std::deque<Step> undoSteps;
-    std::vector<Step> redoSteps;
+    std::deque<Step> redoSteps;
     // The gesture under way: the settings before it and the control's name.
     std::optional<Snapshot> gestureStart;
     juce::String gestureName;

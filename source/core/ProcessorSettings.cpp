@@ -69,6 +69,8 @@ EditHistory::Snapshot LXStripProcessor::captureSettings()
     return snapshot;
 }
 
+// Puts back only what the step changed: a value the host has set since, or
+// a project loaded since, stays as it is.
 void LXStripProcessor::restoreSettings (const EditHistory::Snapshot& to, const EditHistory::Snapshot& from)
 {
     auto tree = activeSetting();
@@ -80,6 +82,8 @@ void LXStripProcessor::restoreSettings (const EditHistory::Snapshot& to, const E
             tree.getChildWithProperty ("id", id).setProperty ("value", value, nullptr);
     }
     applySetting (tree);
+    if (to.hasSameABAs (from))
+        return;
     const juce::ScopedLock lock (otherSettingLock);
     otherSetting = to.inactive.createCopy();
     settingBActive = to.bIsActive;

@@ -5,7 +5,7 @@ namespace UserFolders
 juce::File configFolder()
 {
 #if JUCE_LINUX || JUCE_BSD
-    // The base directory specification ignores a relative path in the variable.
+    // XDG's own rules ignore the variable when it holds a relative path.
     const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
     if (juce::File::isAbsolutePath (fromEnvironment))
         return juce::File (fromEnvironment);

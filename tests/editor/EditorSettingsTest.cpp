@@ -185,7 +185,7 @@ TEST (UserSettingsFolders, FollowXdgConfigHome)
     const auto home = juce::File ("~");
     const struct { const char* value; juce::File folder; } cases[] = {
         { "/tmp/lx-xdg-config", juce::File ("/tmp/lx-xdg-config") },
-        { "relative/config", home.getChildFile (".config") }, // ignored, as the base directory specification says
+        { "relative/config", home.getChildFile (".config") }, // ignored, as XDG's own rules say
         { "", home.getChildFile (".config") },
     };
     for (const auto& c : cases)
