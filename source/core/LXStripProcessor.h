@@ -82,7 +82,7 @@ public:
 private:
     static BusesProperties makeBuses();
     // The parameter tree in a preset or pasted text, with its values made
-    // usable; invalid when the XML holds no settings of this plug-in.
+    // usable; invalid when the XML holds no parameter of this plug-in.
     juce::ValueTree settingTreeFrom (std::unique_ptr<juce::XmlElement> xml);
     // Sets the parameters from a setting's tree, leaving the host's bypass.
     void applySetting (const juce::ValueTree& tree);

@@ -156,10 +156,14 @@ juce::ValueTree LXStripProcessor::settingTreeFrom (std::unique_ptr<juce::XmlElem
                 return true;
         return false;
     };
-    if (! tree.hasType (parameters.state.getType()) || ! holdsAParameter())
+    if (! tree.isValid() || ! holdsAParameter())
         return {};
-    makeParameterValuesUsable (tree, parameters);
-    return tree;
+    // Files from before may name their root otherwise; the parameters' tree
+    // keeps its own name.
+    juce::ValueTree setting (parameters.state.getType());
+    setting.copyPropertiesAndChildrenFrom (tree, nullptr);
+    makeParameterValuesUsable (setting, parameters);
+    return setting;
 }
 
 void LXStripProcessor::applySetting (const juce::ValueTree& setting)

@@ -47,11 +47,12 @@ editor_origin 470 550
 check_panel 1
 echo "editor at 100 %: 470 x 550, panel colours as drawn"
 
-# Right click on a knob, then the keyboard: Presets, Size, into its sub-menu,
+# Right click on a knob, then the keyboard: down past the A/B, copy and paste
+# items (undo and redo are disabled) and Presets to Size, into its sub-menu,
 # 100 %, 125 %, 150 %.
 xdotool mousemove $((EX + 260)) $((EY + 300)) click 3
 sleep 0.7
-for key in Down Down Right Down Down Return; do
+for key in Down Down Down Down Down Down Right Down Down Return; do
     xdotool key "$key"
     sleep 0.25
 done
