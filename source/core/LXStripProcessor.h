@@ -62,6 +62,9 @@ public:
     bool isSettingBActive() const;
     void switchSetting();            // one step of the edit history
     void copyActiveSettingToOther(); // one step of the edit history
+    // The parameters' tree without the host's bypass switch, which is not
+    // part of a sound: the active setting, as presets hold it.
+    juce::ValueTree activeSetting();
     // The active setting as text in a user preset file's format.
     juce::String activeSettingText();
     // Such a text applied with a preset's checks, as one step; false when it
@@ -86,8 +89,6 @@ private:
     juce::ValueTree settingTreeFrom (std::unique_ptr<juce::XmlElement> xml);
     // Sets the parameters from a setting's tree, leaving the host's bypass.
     void applySetting (const juce::ValueTree& tree);
-    // The parameters' tree without the host's bypass: one setting.
-    juce::ValueTree activeSetting();
     EditHistory::Snapshot captureSettings();
     void restoreSettings (const EditHistory::Snapshot& to, const EditHistory::Snapshot& from);
     void loadStartupDefault();

@@ -92,7 +92,7 @@ void LXEditor::saveStartupDefault()
 {
     const auto file = LXStripProcessor::getStartupDefaultFile();
     file.getParentDirectory().createDirectory();
-    const auto problem = Presets::writeParameterTree (processor.parameters, file);
+    const auto problem = Presets::writeParameterTree (processor.activeSetting(), file);
     EditorSettings::setDefaultScale (processor.guiScale);
     if (problem.isNotEmpty())
         showMessage ("The startup default was not saved", problem);
@@ -173,7 +173,7 @@ juce::String LXEditor::saveUserPreset (const juce::String& typedName)
     const auto checked = Presets::checkName (typedName);
     if (checked.problem.isNotEmpty())
         return checked.problem;
-    return Presets::writeParameterTree (processor.parameters, Presets::getPresetFolder().getChildFile (checked.name + Presets::fileExtension));
+    return Presets::writeParameterTree (processor.activeSetting(), Presets::getPresetFolder().getChildFile (checked.name + Presets::fileExtension));
 }
 
 void LXEditor::showMessage (const juce::String& title, const juce::String& text)

@@ -1,6 +1,5 @@
 #include "Presets.h"
 
-#include "core/ParameterIds.h"
 #include "core/UserFolders.h"
 
 namespace
@@ -93,11 +92,9 @@ CheckedName checkName (const juce::String& typedName)
     return { name, {} };
 }
 
-juce::String writeParameterTree (juce::AudioProcessorValueTreeState& parameters, const juce::File& file)
+juce::String writeParameterTree (const juce::ValueTree& setting, const juce::File& file)
 {
-    auto tree = parameters.copyState();
-    tree.removeChild (tree.getChildWithProperty ("id", ParameterIds::bypass), nullptr);
-    const auto xml = tree.createXml();
+    const auto xml = setting.createXml();
     if (xml == nullptr)
         return "The settings could not be read.";
     if (! file.getParentDirectory().isDirectory())

@@ -45,8 +45,8 @@ struct CheckedName
 };
 CheckedName checkName (const juce::String& typedName);
 
-// Writes the parameter tree as an XML file (a preset, the startup default),
-// whole or not at all, without the host's bypass switch, which is not part of
-// a sound; returns an error text, empty on success.
-juce::String writeParameterTree (juce::AudioProcessorValueTreeState& parameters, const juce::File& file);
+// Writes a setting's parameter tree (LXStripProcessor::activeSetting, which
+// leaves out the host's bypass) as an XML file, a preset or the startup
+// default, whole or not at all; returns an error text, empty on success.
+juce::String writeParameterTree (const juce::ValueTree& setting, const juce::File& file);
 } // namespace Presets

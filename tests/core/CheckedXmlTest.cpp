@@ -114,7 +114,7 @@ TEST (CheckedXml, TakesTheProductsOwnStateAndPresetFiles)
     EXPECT_NE (CheckedXml::parseStateBlock (state.getData(), state.getSize()), nullptr);
 
     const auto preset = juce::File::createTempFile (".lxpreset");
-    ASSERT_EQ (Presets::writeParameterTree (processor.parameters, preset), "");
+    ASSERT_EQ (Presets::writeParameterTree (processor.activeSetting(), preset), "");
     EXPECT_NE (CheckedXml::parseFile (preset), nullptr);
     preset.deleteFile();
 }

@@ -121,9 +121,13 @@ TEST_F (Settings, UndoAndRedoTakeWholeStepsBackAndForth)
         EXPECT_EQ (history.undoName(), step.name);
         history.undo();
         if (step.id != nullptr)
+        {
             EXPECT_NEAR (valueOf (step.id), step.before, 1e-4) << step.name;
+        }
         else
+        {
             EXPECT_FALSE (processor.isSettingBActive());
+        }
     }
     EXPECT_FALSE (history.canUndo());
     for (auto step = std::rbegin (steps); step != std::rend (steps); ++step)
@@ -131,7 +135,9 @@ TEST_F (Settings, UndoAndRedoTakeWholeStepsBackAndForth)
         EXPECT_EQ (history.redoName(), step->name);
         history.redo();
         if (step->id != nullptr)
+        {
             EXPECT_NEAR (valueOf (step->id), step->after, 1e-4) << step->name;
+        }
     }
     EXPECT_TRUE (processor.isSettingBActive());
     EXPECT_FALSE (history.canRedo());

@@ -3,7 +3,6 @@
 // the keys and the menu's items reach the history.
 #include "EditorFixture.h"
 #include "controls/ControlsTestSupport.h"
-#include "support/MessageLoop.h"
 
 namespace
 {
@@ -46,7 +45,7 @@ TEST_F (EditorUndo, EachControlGestureIsOneStep)
     for (const auto& step : steps)
     {
         step.act();
-        runMessageLoop (30);
+        controls_test::pumpMessages();
         EXPECT_EQ (history.undoName(), juce::String (step.name));
         after.push_back (valueOf (step.id));
         EXPECT_NE (after.back(), step.before) << step.name;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <mutex>
@@ -131,7 +133,10 @@ int renderBatch (const RenderOptions& options)
     for (auto& worker : workers)
         worker.join();
     if (toTerminal)
-        drawProgress (done, failed, 0, total), std::cerr << "\n";
+    {
+        drawProgress (done, failed, 0, total);
+        std::cerr << "\n";
+    }
 
     for (int i = 0; i < total; ++i)
         for (const auto& line : results[static_cast<size_t> (i)].lines)
